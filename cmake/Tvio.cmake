@@ -1,0 +1,25 @@
+# Shared build helpers.
+
+# tvio_add_tests(<module-name> LIBS <libs...>)
+# Builds every tests/*.cpp of the calling folder into one executable and registers its cases.
+function(tvio_add_tests name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    add_executable(${name}_tests ${sources})
+    target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} tvtesting GTest::gtest GTest::gmock)
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# tvio_add_resources(<target> <name> <resource-folder>)
+# Compiles the string table (strings.txt) and the files of a deliverable's resource folder
+# into the target; win::Resources(<name>) finds them at run time.
+function(tvio_add_resources target name folder)
+    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${folder}/*)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.cpp)
+    add_custom_command(OUTPUT ${out}
+        COMMAND rescomp ${out} ${name} ${folder}
+        DEPENDS rescomp ${inputs}
+        COMMENT "Compiling resources of ${name}")
+    target_sources(${target} PRIVATE ${out})
+endfunction()

@@ -1,0 +1,14 @@
+// cfgtool: developer commands over a machine folder ($TVIO_ROOT).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cfgtool {
+
+using Args = std::vector<std::string>;
+
+// Each command takes the arguments after its name and answers the process exit code.
+int RegCommand(const Args& args);
+
+}  // namespace cfgtool

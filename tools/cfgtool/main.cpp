@@ -1,0 +1,29 @@
+// cfgtool COMMAND ARGS...: developer tool over the machine folder named by TVIO_ROOT.
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "Commands.h"
+
+namespace {
+
+void Usage() {
+    std::fputs(
+        "usage: cfgtool reg export ROOTKEY     print a registry root in the hive format\n"
+        "       cfgtool reg import FILE        merge a .reg file into the registry\n",
+        stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::map<std::string, std::function<int(const cfgtool::Args&)>> commands = {
+        {"reg", cfgtool::RegCommand},
+    };
+    if (argc < 2 || !commands.contains(argv[1])) {
+        Usage();
+        return 2;
+    }
+    return commands.at(argv[1])(cfgtool::Args(argv + 2, argv + argc));
+}
