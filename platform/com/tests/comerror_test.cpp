@@ -19,5 +19,5 @@ TEST(ComError, RuntimeErrorsCarryStandardDescriptions) {
         EXPECT_EQ(e.Description(), c.text);
         EXPECT_STREQ(e.what(), c.text);
     }
-    EXPECT_EQ(com::Hr(0x80040200u), -2147221504);
+    EXPECT_EQ(com::Hr(0x80040200u), -2147220992);
 }
