@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -53,11 +54,22 @@ public:
     class Iterator {
     public:
         using Inner = typename std::vector<std::pair<std::string, T>>::const_iterator;
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
+        Iterator() = default;
         explicit Iterator(Inner it) : it_(it) {}
         const T& operator*() const { return it_->second; }
         Iterator& operator++() {
             ++it_;
             return *this;
+        }
+        Iterator operator++(int) {
+            Iterator old = *this;
+            ++it_;
+            return old;
         }
         bool operator==(const Iterator& o) const { return it_ == o.it_; }
 
