@@ -82,8 +82,8 @@ void Key::rawData(const std::string& line) {
     rawData_ = line;
     dirty_ = false;
     ParseRawData();
-    for (KeyCollection* owner : owners_)
-        owner->Renamed(this, oldName);
+    if (owner_)
+        owner_->Renamed(this, oldName);
 }
 
 void Key::Value(const std::string& value) {
@@ -234,8 +234,10 @@ void Key::AddDriverVersionKey() {
 std::optional<std::string> Key::WrittenLine() const {
     if (valueType_ == ValueType_Derived)
         return std::nullopt;
-    if (!dirty_)
-        return rawData_;
+    return dirty_ ? ChangedLine() : rawData_;
+}
+
+std::string Key::ChangedLine() const {
     std::string line = name_ + "=" + (quoted_ ? "\"" + value_ + "\"" : value_);
     if (commentColumn_ > 0) {
         // The ";" stays at its column when the new text leaves room, else follows a blank.
@@ -247,17 +249,25 @@ std::optional<std::string> Key::WrittenLine() const {
     return line;
 }
 
-void Key::Save(std::string& out) {
-    if (auto line = WrittenLine()) {
-        out += *line;
-        out += "\r\n";
+void Key::AppendWritten(std::string& out) const {
+    if (valueType_ == ValueType_Derived)
+        return;
+    if (dirty_) {
+        out += ChangedLine();
+    } else {
+        out += rawData_;
     }
+    out += "\r\n";
+}
+
+void Key::Save(std::string& out) {
+    AppendWritten(out);
     MarkSaved();
 }
 
 void Key::MarkSaved() {
     if (dirty_ && valueType_ != ValueType_Derived)
-        rawData_ = *WrittenLine();
+        rawData_ = ChangedLine();
     dirty_ = false;
 }
 

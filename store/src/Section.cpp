@@ -82,12 +82,8 @@ void Section::Render(std::string& out) const {
         out += name_;
         out += "]\r\n";
     }
-    for (const KeyPtr& key : keys_) {
-        if (auto line = key->WrittenLine()) {
-            out += *line;
-            out += "\r\n";
-        }
-    }
+    for (const KeyPtr& key : keys_)
+        key->AppendWritten(out);
 }
 
 void Section::MarkSaved() {

@@ -51,33 +51,46 @@ TEST(SectionTest, LinesWithoutANameKeepTheirPlaces) {
     EXPECT_EQ(s.Keys().Item(2)->ValueType(), 0);
 }
 
+// Short sections are walked and long ones hashed: both must find the same keys.
 TEST(SectionTest, KeysAreFoundByTheirCurrentName) {
-    Section s;
-    s.AddKeys("A = 1");
-    auto second = std::make_shared<Key>("B = 2");
-    s.AddAKey(second);
-    s.AddAKey(std::make_shared<Key>("b = 3"));  // a ready key files beside its namesake
-    ASSERT_EQ(s.Keys().Count(), 3);
-    EXPECT_EQ(s.Keys().Find("b"), second);
+    for (const int pad : {0, 40}) {
+        SCOPED_TRACE(pad);
+        Section s;
+        for (int i = 0; i < pad; ++i)
+            s.AddKeys(i % 2 ? "" : "Pad" + std::to_string(i) + " = x");
+        s.AddKeys("A = 1");
+        auto second = std::make_shared<Key>("B = 2");
+        s.AddAKey(second);
+        s.AddAKey(std::make_shared<Key>("b = 3"));  // a ready key files beside its namesake
+        ASSERT_EQ(s.Keys().Count(), pad + 3);
+        EXPECT_EQ(s.Keys().Find("b"), second);
+        EXPECT_EQ(s.Keys().IndexOf("pad0"), pad ? 1 : 0);
 
-    second->rawData("C = 2");
-    EXPECT_EQ(s.Keys().IndexOf("B"), 3);
-    EXPECT_EQ(s.Keys().IndexOf("c"), 2);
-    s.Keys().Item(1)->rawData("c = 1");
-    EXPECT_EQ(s.Keys().IndexOf("C"), 1);  // the first in order, not the first renamed
+        second->rawData("C = 2");
+        EXPECT_EQ(s.Keys().IndexOf("B"), pad + 3);
+        EXPECT_EQ(s.Keys().IndexOf("c"), pad + 2);
+        s.Keys().Item(pad + 1)->rawData("c = 1");
+        EXPECT_EQ(s.Keys().IndexOf("C"), pad + 1);  // the first in order, not the first renamed
+        EXPECT_EQ(s.Keys().IndexOf("A"), 0);
 
-    s.Keys().Remove(1);
-    EXPECT_EQ(s.Keys().Find("C"), second);
-    EXPECT_EQ(s.Keys().IndexOf(second.get()), 1);
+        s.Keys().Remove(pad + 1);
+        EXPECT_EQ(s.Keys().Find("C"), second);
+        EXPECT_EQ(s.Keys().IndexOf(second.get()), pad + 1);
 
-    s.AddAKey(second);  // the same key twice is refused and raises nothing
-    EXPECT_EQ(s.Keys().Count(), 2);
-    const KeyPtr held = s.Keys().Item(1);
-    s.PurgeKeys();
-    EXPECT_EQ(s.Keys().Count(), 0);
-    EXPECT_EQ(held->Parent(), nullptr);
-    held->rawData("D = 4");  // no longer tells the emptied collection
-    EXPECT_EQ(s.Keys().Find("D"), nullptr);
+        Section other;
+        other.AddAKey(second);  // a key held elsewhere is refused and raises nothing
+        s.AddAKey(second);
+        EXPECT_EQ(other.Keys().Count(), 0);
+        EXPECT_EQ(s.Keys().Count(), pad + 2);
+        EXPECT_EQ(second->Parent(), &s);
+
+        const KeyPtr held = s.Keys().Item(pad + 1);
+        s.PurgeKeys();
+        EXPECT_EQ(s.Keys().Count(), 0);
+        EXPECT_EQ(held->Parent(), nullptr);
+        other.AddAKey(held);  // free again
+        EXPECT_EQ(other.Keys().Find("C"), held);
+    }
 }
 
 TEST(SectionTest, NameAndHeader) {

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace store {
 
@@ -77,6 +76,8 @@ class Key {
 
     // The line Save writes, or nullopt for a derived key.
     std::optional<std::string> WrittenLine() const;
+    // Appends that line and CR LF to out, when there is one.
+    void AppendWritten(std::string& out) const;
     // Appends the line and CR LF to out, then marks the key saved.
     void Save(std::string& out);
     // What Save does to the key once its line is on disk: a changed key takes the written
@@ -87,6 +88,7 @@ class Key {
     friend class KeyCollection;
 
     void ParseRawData();
+    std::string ChangedLine() const;
     void SetType(std::int32_t type, bool fixedName = true);
     void SetNonKeyType();
     void AddDriverVersionKey();
@@ -103,8 +105,10 @@ class Key {
     bool fixedName_ = false;
     bool quoted_ = true;
     Section* parent_ = nullptr;
-    // The collections that find the key by name, told when the name changes.
-    std::vector<KeyCollection*> owners_;
+    // The collection that holds the key, told when the name changes, and the key's order
+    // number in it.
+    KeyCollection* owner_ = nullptr;
+    std::uint64_t order_ = 0;
 };
 
 using KeyPtr = std::shared_ptr<Key>;

@@ -1,10 +1,11 @@
 // The lines of a section in file order. A key is found by its current name without regard
 // to case (the first of several keys of one name); a line without a name is never found.
-// Lookups are hashed, and a key whose name changes is found under its new name at once.
+// A key whose name changes is found under its new name at once. A key belongs to one
+// collection at a time. Lookups in a long section are hashed.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +22,7 @@ class KeyCollection {
     KeyCollection(const KeyCollection&) = delete;
     KeyCollection& operator=(const KeyCollection&) = delete;
 
-    // Appends the key; a key this collection holds already raises 457.
+    // Appends the key; a key that a collection holds already raises 457.
     void Add(KeyPtr key);
     std::int32_t Count() const { return static_cast<std::int32_t>(keys_.size()); }
     // 1-based; out of range raises 9.
@@ -48,19 +49,18 @@ class KeyCollection {
 
     // Called by a held key whose name changed from oldName.
     void Renamed(const Key* key, const std::string& oldName);
-    void Index(const Key* key, std::uint64_t order);
-    void Unindex(const std::string& name, std::uint64_t order);
-    std::size_t Position(std::uint64_t order) const;
+    void Index(const Key* key);
+    void Unindex(const Key* key, const std::string& name);
+    std::size_t Position(const Key* key) const;
     void Detach(const KeyPtr& key);
 
     Section* owner_;
+    // In order of addition: the keys' order numbers grow along the vector.
     std::vector<KeyPtr> keys_;
-    // Parallel to keys_: the ever-growing order number each key was added with.
-    std::vector<std::uint64_t> orders_;
-    std::unordered_map<const Key*, std::uint64_t> orderOf_;
-    // Folded name -> the keys of that name by order number.
-    std::unordered_map<std::string, std::map<std::uint64_t, const Key*>> byName_;
     std::uint64_t nextOrder_ = 0;
+    // Folded name -> the keys of that name; made once the section is long enough for a
+    // walk to cost more than the index.
+    std::unique_ptr<std::unordered_multimap<std::string, const Key*>> byName_;
 };
 
 }  // namespace store
