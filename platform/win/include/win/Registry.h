@@ -39,6 +39,9 @@ inline constexpr REGSAM KEY_READ = 0x20019;
 inline constexpr REGSAM KEY_WRITE = 0x20006;
 inline constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 
+// A hive file that is not in the hive format answers this to every call on its root.
+inline constexpr LONG ERROR_BADDB = 1009;
+
 inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
@@ -57,9 +60,9 @@ LONG RegCloseKey(HKEY key);
 LONG RegQueryValueEx(HKEY key, const std::string& name, DWORD* type, BYTE* data, DWORD* size);
 LONG RegSetValueEx(HKEY key, const std::string& name, DWORD type, const BYTE* data, DWORD size);
 LONG RegDeleteValue(HKEY key, const std::string& name);
-// Deletes a key that has no subkeys.
+// Deletes a key that has no subkeys (ERROR_ACCESS_DENIED for one that has, and for a root).
 LONG RegDeleteKey(HKEY key, const std::string& subKey);
-// Deletes a key with all its subkeys.
+// Deletes a key with all its subkeys; an empty subKey empties the key itself.
 LONG RegDeleteTree(HKEY key, const std::string& subKey);
 
 // Subkey at index (case-insensitive alphabetical order) into a buffer of `size` characters
@@ -92,6 +95,8 @@ std::string RootName(HKEY root);
 // (keys, values, "[-key]" removals and "name"=- removals). Import answers false on a
 // malformed text and changes nothing then.
 std::string ExportRoot(HKEY root);
+// The same, answering false with a message when the root's hive cannot be read.
+bool ExportRoot(HKEY root, std::string* text, std::string* error);
 bool ImportRegText(const std::string& text, std::string* error = nullptr);
 
 // Test hooks: make a key refuse an operation with the given error code.
