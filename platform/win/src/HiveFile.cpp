@@ -70,8 +70,7 @@ std::string ShortName(HKEY root) {
 }
 
 LONG ErrnoCode(int error, LONG otherwise) {
-    return (error == EACCES || error == EPERM || error == EROFS) ? ERROR_ACCESS_DENIED
-                                                                 : otherwise;
+    return (error == EACCES || error == EPERM || error == EROFS) ? ERROR_ACCESS_DENIED : otherwise;
 }
 
 unsigned long long ReadGeneration(int fd) {
@@ -123,19 +122,14 @@ bool ReadAll(int fd, std::string* text) {
     }
 }
 
-// Stands in for the tree when the hive cannot be used, so a careless caller reads nothing.
-HiveKey& Scratch() {
-    static HiveKey scratch;
-    scratch.Clear();
-    return scratch;
-}
-
 }  // namespace
 
-fs::path HiveFile::HivePath(HKEY root) { return RegistryFolder() / (ShortName(root) + ".reg"); }
+fs::path HiveFile::HivePath(HKEY root) {
+    return RegistryFolder() / (ShortName(root) + ".reg");
+}
 
 HiveFile::HiveFile(HKEY root, bool forWrite) : root_(root), forWrite_(forWrite) {
-    tree_ = &Scratch();
+    tree_ = &empty_;
     fs::path folder = RegistryFolder();
     if (forWrite_) {
         std::error_code ec;

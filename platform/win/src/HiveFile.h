@@ -15,7 +15,7 @@
 namespace win {
 
 class HiveFile {
-public:
+  public:
     // forWrite creates the registry folder when it is missing; a read of a missing folder
     // or hive sees an empty root and creates nothing.
     HiveFile(HKEY root, bool forWrite);
@@ -37,7 +37,7 @@ public:
 
     static std::filesystem::path HivePath(HKEY root);
 
-private:
+  private:
     void Load();
     LONG Fail(LONG code, const std::string& message);
 
@@ -46,6 +46,7 @@ private:
     int lockFd_ = -1;
     LONG status_ = ERROR_SUCCESS;
     std::string error_;
+    HiveKey empty_;  // the tree while none was read: a missing folder or a failed read
     HiveKey* tree_ = nullptr;
     bool edited_ = false;
 };

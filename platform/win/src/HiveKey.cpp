@@ -19,6 +19,14 @@ HiveKey::~HiveKey() {
     }
 }
 
+std::size_t HiveKey::FoldedHash::operator()(std::string_view s) const {
+    std::size_t hash = 14695981039346656037ull;  // FNV-1a over the case-folded bytes
+    for (char c : s) {
+        hash = (hash ^ std::size_t(BYTE(ToLowerAscii(c)))) * 1099511628211ull;
+    }
+    return hash;
+}
+
 HiveKey* HiveKey::Child(std::string_view name) {
     auto it = subkeys_.find(name);
     return it == subkeys_.end() ? nullptr : it->second.get();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "win/Registry.h"
@@ -16,7 +17,7 @@
 namespace win {
 
 class HiveKey {
-public:
+  public:
     using Subkeys = std::map<std::string, std::unique_ptr<HiveKey>, TextLess>;
 
     explicit HiveKey(std::string name = {}) : name_(std::move(name)) {}
@@ -47,12 +48,20 @@ public:
     // Drops every value and subkey.
     void Clear();
 
-private:
+  private:
     std::string name_;
     Subkeys subkeys_;
     std::vector<RegValue> values_;
     // Position of each value in values_: keeps lookups cheap for keys with many values.
-    std::map<std::string, std::size_t, TextLess> valueIndex_;
+    struct FoldedHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const;
+    };
+    struct SameName {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
+    };
+    std::unordered_map<std::string, std::size_t, FoldedHash, SameName> valueIndex_;
 };
 
 }  // namespace win

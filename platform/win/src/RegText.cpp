@@ -103,22 +103,23 @@ bool ParseQuoted(std::string_view s, std::string* text, std::string_view* rest) 
     return false;
 }
 
-std::string Quote(std::string_view s) {
-    std::string out = "\"";
+void AppendQuoted(std::string_view s, std::string* out) {
+    out->push_back('"');
     for (char c : s) {
         if (c == '\\' || c == '"') {
-            out.push_back('\\');
+            out->push_back('\\');
         }
-        out.push_back(c);
+        out->push_back(c);
     }
-    out.push_back('"');
-    return out;
+    out->push_back('"');
 }
 
-bool StartsWithWord(std::string_view s, std::string_view word) { return StartsWithText(s, word); }
+bool StartsWithWord(std::string_view s, std::string_view word) {
+    return StartsWithText(s, word);
+}
 
 class Parser {
-public:
+  public:
     Parser(std::string_view text, std::vector<RegTextKey>* keys, std::string* error)
         : text_(text), keys_(keys), error_(error) {
         if (text_.starts_with("\xEF\xBB\xBF")) {
@@ -159,7 +160,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool NextLine(std::string_view* line) {
         if (pos_ >= text_.size()) {
             return false;
@@ -292,8 +293,8 @@ private:
             data.remove_prefix(4);
         } else if (StartsWithWord(data, "hex(")) {
             std::size_t close = data.find("):");
-            if (close == std::string_view::npos || !ParseHexNumber(data.substr(4, close - 4),
-                                                                   &value->type)) {
+            if (close == std::string_view::npos ||
+                !ParseHexNumber(data.substr(4, close - 4), &value->type)) {
                 return Fail("hex(N): takes a hex type code");
             }
             data.remove_prefix(close + 2);
@@ -314,42 +315,52 @@ private:
 };
 
 void FormatValue(const RegValue& value, std::string* out) {
-    std::string line = value.name.empty() ? "@" : Quote(value.name);
+    std::size_t lineStart = out->size();
+    if (value.name.empty()) {
+        out->push_back('@');
+    } else {
+        AppendQuoted(value.name, out);
+    }
     const std::vector<BYTE>& data = value.data;
     if (value.type == REG_SZ && !data.empty() && data.back() == 0) {
         std::string_view text(reinterpret_cast<const char*>(data.data()), data.size() - 1);
         if (!HasLineBreakOrNul(text)) {
-            *out += line + "=" + Quote(text) + "\n";
+            out->push_back('=');
+            AppendQuoted(text, out);
+            out->push_back('\n');
             return;
         }
     }
     char buffer[32];
     if (value.type == REG_DWORD && data.size() == 4) {
-        DWORD number = DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 |
-                       DWORD(data[3]) << 24;
+        DWORD number =
+            DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
         std::snprintf(buffer, sizeof buffer, "=dword:%08x\n", unsigned(number));
-        *out += line + buffer;
+        out->append(buffer);
         return;
     }
     if (value.type == REG_BINARY) {
-        line += "=hex:";
+        out->append("=hex:");
     } else {
         std::snprintf(buffer, sizeof buffer, "=hex(%x):", unsigned(value.type));
-        line += buffer;
+        out->append(buffer);
     }
-    std::size_t lineStart = line.size();
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::size_t firstByte = out->size();
     for (std::size_t i = 0; i < data.size(); ++i) {
-        std::snprintf(buffer, sizeof buffer, i + 1 < data.size() ? "%02x," : "%02x",
-                      unsigned(data[i]));
-        std::string_view item = buffer;
-        if (line.size() > lineStart && line.size() + item.size() > kHexLineWidth) {
-            *out += line + "\\\n";
-            line = "  ";
-            lineStart = line.size();
+        std::size_t width = i + 1 < data.size() ? 3 : 2;  // "xx," or the last "xx"
+        if (out->size() > firstByte && out->size() - lineStart + width > kHexLineWidth) {
+            out->append("\\\n  ");
+            lineStart = out->size() - 2;
+            firstByte = out->size();
         }
-        line += item;
+        out->push_back(kDigits[data[i] >> 4]);
+        out->push_back(kDigits[data[i] & 15]);
+        if (width == 3) {
+            out->push_back(',');
+        }
     }
-    *out += line + "\n";
+    out->push_back('\n');
 }
 
 }  // namespace
@@ -359,7 +370,9 @@ bool ValidKeyName(std::string_view name) {
            name.find('\\') == std::string_view::npos && !HasLineBreakOrNul(name);
 }
 
-bool ValidValueName(std::string_view name) { return !HasLineBreakOrNul(name); }
+bool ValidValueName(std::string_view name) {
+    return !HasLineBreakOrNul(name);
+}
 
 std::vector<std::string> SplitKeyPath(std::string_view path) {
     std::vector<std::string> names;
@@ -382,16 +395,16 @@ bool ParseRegText(std::string_view text, bool allowEmpty, std::vector<RegTextKey
     return Parser(text, keys, error).Run(allowEmpty);
 }
 
-void ApplyRegText(const std::vector<RegTextKey>& keys, HKEY root, HiveKey& tree) {
-    for (const RegTextKey& entry : keys) {
+void ApplyRegText(std::vector<RegTextKey>& keys, HKEY root, HiveKey& tree) {
+    for (RegTextKey& entry : keys) {
         if (entry.root != root) {
             continue;
         }
         if (entry.remove) {
             if (entry.path.empty()) {
                 tree.Clear();
-            } else if (HiveKey* parent = tree.Find(std::vector<std::string>(
-                           entry.path.begin(), entry.path.end() - 1))) {
+            } else if (HiveKey* parent = tree.Find(
+                           std::vector<std::string>(entry.path.begin(), entry.path.end() - 1))) {
                 parent->RemoveChild(entry.path.back());
             }
             continue;
@@ -400,11 +413,11 @@ void ApplyRegText(const std::vector<RegTextKey>& keys, HKEY root, HiveKey& tree)
         for (const std::string& name : entry.path) {
             key = &key->MakeChild(name);
         }
-        for (const RegTextValue& value : entry.values) {
+        for (RegTextValue& value : entry.values) {
             if (value.remove) {
                 key->RemoveValue(value.name);
             } else {
-                key->SetValue(value.name, value.type, value.data);
+                key->SetValue(value.name, value.type, std::move(value.data));
             }
         }
     }

@@ -44,8 +44,9 @@ struct RegTextKey {
 bool ParseRegText(std::string_view text, bool allowEmpty, std::vector<RegTextKey>* keys,
                   std::string* error);
 
-// Applies the entries of one root to that root's tree, in order.
-void ApplyRegText(const std::vector<RegTextKey>& keys, HKEY root, HiveKey& tree);
+// Applies the entries of one root to that root's tree, in order; the values of those
+// entries are moved into the tree.
+void ApplyRegText(std::vector<RegTextKey>& keys, HKEY root, HiveKey& tree);
 
 // The tree as a hive file: every key under its own header, subkeys in enumeration order.
 std::string FormatRegText(HKEY root, const HiveKey& tree);

@@ -12,13 +12,16 @@ using namespace win;
 
 namespace {
 
-std::vector<BYTE> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<BYTE> Bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 class RegistryTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { ClearRegistryFailures(); }
 
-    HKEY Create(const std::string& path, REGSAM sam = KEY_ALL_ACCESS, HKEY root = HKEY_LOCAL_MACHINE) {
+    HKEY Create(const std::string& path, REGSAM sam = KEY_ALL_ACCESS,
+                HKEY root = HKEY_LOCAL_MACHINE) {
         HKEY key = 0;
         EXPECT_EQ(RegCreateKeyEx(root, path, 0, sam, &key, nullptr), ERROR_SUCCESS) << path;
         return key;
@@ -349,7 +352,8 @@ TEST_F(RegistryTest, InjectedFailuresRefuseTheirOperationOnly) {
     auto withKey = [](const std::function<LONG(HKEY)>& call) {
         return [call] {
             HKEY key = 0;
-            if (LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Soft\\Target", 0, KEY_ALL_ACCESS, &key)) {
+            if (LONG rc =
+                    RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Soft\\Target", 0, KEY_ALL_ACCESS, &key)) {
                 return rc;
             }
             LONG rc = call(key);
@@ -372,9 +376,9 @@ TEST_F(RegistryTest, InjectedFailuresRefuseTheirOperationOnly) {
     const std::vector<Case> cases = {
         {RegOp::Open, {open}},
         {RegOp::Create, {create}},
-        {RegOp::Set,
-         {withKey([](HKEY k) { return SetText(k, "v", "x"); }),
-          withKey([](HKEY k) { return RegDeleteValue(k, "v"); })}},
+        {RegOp::Set, {withKey([](HKEY k) { return SetText(k, "v", "x"); }), withKey([](HKEY k) {
+                          return RegDeleteValue(k, "v");
+                      })}},
         {RegOp::Enumerate,
          {withKey([](HKEY k) {
               char name[16];

@@ -12,7 +12,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The tool is built next to the test executables.
-fs::path Tool() { return fs::read_symlink("/proc/self/exe").parent_path() / "cfgtool"; }
+fs::path Tool() {
+    return fs::read_symlink("/proc/self/exe").parent_path() / "cfgtool";
+}
 
 struct ToolRun {
     int exitCode = -1;
@@ -21,7 +23,8 @@ struct ToolRun {
 
 // Runs cfgtool with the arguments (shell words); stderr goes to errFile.
 ToolRun Cfgtool(const std::string& arguments, const fs::path& errFile) {
-    std::string command = "'" + Tool().string() + "' " + arguments + " 2>'" + errFile.string() + "'";
+    std::string command =
+        "'" + Tool().string() + "' " + arguments + " 2>'" + errFile.string() + "'";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -39,18 +42,17 @@ ToolRun Cfgtool(const std::string& arguments, const fs::path& errFile) {
 
 TEST(CfgtoolReg, ImportThenExportReproducesKeysAndValues) {
     testing_support::TestMachine machine;
-    fs::path file = machine.WriteFile(
-        "in.reg",
-        "Windows Registry Editor Version 5.00\r\n\r\n"
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Product]\r\n"
-        "@=\"default\"\r\n"
-        "\"Path\"=\"C:\\\\Program Files\\\\Product\"\r\n"
-        "\"Enabled\"=dword:00000001\r\n"
-        "\"Multi\"=hex(7):61,00,62,00,\\\r\n"
-        "  00\r\n"
-        "\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Settings]\r\n"
-        "\"Intro\"=\"ShowIntro\"\r\n");
+    fs::path file = machine.WriteFile("in.reg",
+                                      "Windows Registry Editor Version 5.00\r\n\r\n"
+                                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Product]\r\n"
+                                      "@=\"default\"\r\n"
+                                      "\"Path\"=\"C:\\\\Program Files\\\\Product\"\r\n"
+                                      "\"Enabled\"=dword:00000001\r\n"
+                                      "\"Multi\"=hex(7):61,00,62,00,\\\r\n"
+                                      "  00\r\n"
+                                      "\r\n"
+                                      "[HKEY_CURRENT_USER\\Software\\Settings]\r\n"
+                                      "\"Intro\"=\"ShowIntro\"\r\n");
     fs::path err = machine.Root() / "err.txt";
     ASSERT_EQ(Cfgtool("reg import '" + file.string() + "'", err).exitCode, 0)
         << testing_support::ReadAll(err);
