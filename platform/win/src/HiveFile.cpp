@@ -124,13 +124,14 @@ bool ReadAll(int fd, std::string* text) {
 
 }  // namespace
 
-fs::path HiveFile::HivePath(HKEY root) {
-    return RegistryFolder() / (ShortName(root) + ".reg");
+fs::path HiveFile::HivePath() const {
+    return folder_ / (ShortName(root_) + ".reg");
 }
 
-HiveFile::HiveFile(HKEY root, bool forWrite) : root_(root), forWrite_(forWrite) {
+HiveFile::HiveFile(HKEY root, bool forWrite)
+    : root_(root), forWrite_(forWrite), folder_(RegistryFolder()) {
     tree_ = &empty_;
-    fs::path folder = RegistryFolder();
+    const fs::path& folder = folder_;
     if (forWrite_) {
         std::error_code ec;
         fs::create_directories(folder, ec);
@@ -156,7 +157,14 @@ HiveFile::HiveFile(HKEY root, bool forWrite) : root_(root), forWrite_(forWrite) 
         return;
     }
     if (lockFd_ >= 0) {
-        while (flock(lockFd_, LOCK_EX) != 0 && errno == EINTR) {
+        int rc;
+        while ((rc = flock(lockFd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0 && forWrite_) {
+            int error = errno;
+            Fail(ERROR_WRITE_FAULT,
+                 "cannot lock " + lockPath.string() + ": " + std::strerror(error));
+            return;
         }
     }
     Load();
@@ -181,7 +189,7 @@ LONG HiveFile::Fail(LONG code, const std::string& message) {
 void HiveFile::Load() {
     Cached& cached = Cache()[root_];
     Identity identity;
-    fs::path path = HivePath(root_);
+    fs::path path = HivePath();
     identity.path = path.string();
     identity.generation = ReadGeneration(lockFd_);
 
@@ -248,7 +256,7 @@ LONG HiveFile::Commit() {
     if (!forWrite_ || lockFd_ < 0) {
         return Fail(ERROR_ACCESS_DENIED, "the hive was opened for reading");
     }
-    fs::path path = HivePath(root_);
+    fs::path path = HivePath();
     fs::path temporary = path.parent_path() / ("." + ShortName(root_) + ".reg.tmp");
     std::string text = FormatRegText(root_, *tree_);
 

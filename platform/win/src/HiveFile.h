@@ -35,14 +35,14 @@ class HiveFile {
     // Writes the tree to a temporary file in the folder and renames it over the hive.
     LONG Commit();
 
-    static std::filesystem::path HivePath(HKEY root);
-
   private:
+    std::filesystem::path HivePath() const;
     void Load();
     LONG Fail(LONG code, const std::string& message);
 
     HKEY root_;
     bool forWrite_;
+    std::filesystem::path folder_;
     int lockFd_ = -1;
     LONG status_ = ERROR_SUCCESS;
     std::string error_;

@@ -1,9 +1,11 @@
 // The registry: one REGEDIT4 text hive file a root under $TVIO_ROOT/registry.
 //
 // Keys and value names match without regard to case and keep the case they were created
-// with; subkeys enumerate in case-insensitive alphabetical order. Every call locks the hive
-// file for its duration; a change is written to a temporary file renamed over the hive.
-// Handles name a key by path: a key deleted behind a handle answers ERROR_KEY_DELETED.
+// with; subkeys enumerate in case-insensitive alphabetical order. Every call holds an
+// exclusive flock on the root's lock file (registry/.HKLM.lock and so on) for its duration;
+// a change is written to a temporary file renamed over the hive. A missing folder or hive
+// is an empty root. Handles name a key by path: a key deleted behind a handle answers
+// ERROR_KEY_DELETED.
 #pragma once
 
 #include <string>
