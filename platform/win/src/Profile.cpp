@@ -361,11 +361,14 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     } else if (!value) {
         if (!range)
             return TRUE;
+        const std::size_t before = lines.size();
         for (std::size_t i = range->second; i-- > range->first + 1;) {
             if (lines[i].kind == Kind::Key && SameText(lines[i].name, Trim(key))) {
                 lines.erase(lines.begin() + i);
             }
         }
+        if (lines.size() == before)
+            return TRUE;  // nothing to remove
     } else if (!range) {
         if (!lines.empty())
             EnsureEnded(lines, lines.size() - 1, eol);

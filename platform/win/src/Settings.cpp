@@ -65,7 +65,7 @@ std::string GetSetting(const std::string& app, const std::string& section, const
     if (app.empty() || section.empty() || key.empty())
         return defaultValue;
     Key handle;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, KeyPath(app, section), 0, KEY_QUERY_VALUE, handle.Out()) !=
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, KeyPath(app, section), 0, KEY_READ, handle.Out()) !=
         ERROR_SUCCESS) {
         return defaultValue;
     }
@@ -107,7 +107,7 @@ std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::strin
     if (app.empty() || section.empty())
         return settings;
     Key handle;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, KeyPath(app, section), 0, KEY_QUERY_VALUE, handle.Out()) !=
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, KeyPath(app, section), 0, KEY_READ, handle.Out()) !=
         ERROR_SUCCESS) {
         return settings;
     }

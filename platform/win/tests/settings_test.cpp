@@ -22,7 +22,8 @@ TEST(Settings, StoresTextUnderTheUsersProgramSettings) {
     EXPECT_EQ(win::GetSetting("wizards", "INTRO", "introductionscreen", "ShowIntro"), "");
 
     win::HKEY key = 0;
-    ASSERT_EQ(win::RegOpenKeyEx(win::HKEY_CURRENT_USER, kSection, 0, win::KEY_QUERY_VALUE, &key),
+    ASSERT_EQ(win::RegOpenKeyEx(win::HKEY_CURRENT_USER, kSection, 0,
+                                win::KEY_READ | win::KEY_SET_VALUE, &key),
               win::ERROR_SUCCESS);
     win::DWORD type = 0;
     win::BYTE data[8];
