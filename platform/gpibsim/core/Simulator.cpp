@@ -25,8 +25,9 @@ std::filesystem::path ConfigPath() {
 }  // namespace
 
 Simulator& Simulator::Instance() {
-    static Simulator simulator;
-    return simulator;
+    // Never destroyed: a driver call made while the process exits still finds it.
+    static Simulator* simulator = new Simulator;
+    return *simulator;
 }
 
 Simulator::Simulator() {
