@@ -57,7 +57,9 @@ TEST_F(BoardTest, DataNeedsTheBoardTalkingAndAPresentListener) {
 
 TEST_F(BoardTest, ListenersGetTheDataAndAnswerToTheirOwnAddress) {
     board_.Execute({{C::MyTalk}, {C::Listen, {7, 2}}});
+    EXPECT_TRUE(board_.State().atn);  // commands leave ATN asserted, data releases it
     EXPECT_EQ(board_.Send("*IDN?", false), BusStatus::Ok);
+    EXPECT_FALSE(board_.State().atn);
     EXPECT_EQ(board_.Execute(BusCommand{C::EndByte, {}, '\n'}), BusStatus::Ok);
     EXPECT_THAT(State({7, 2}).received, ElementsAre("*IDN?\n"));
     EXPECT_THAT(State({5}).received, ElementsAre());
