@@ -121,7 +121,7 @@ TEST_F(InesTest, OutputAndEnterOfAQuery) {
 
     // The termination byte ends a read and is kept; the maximum cuts it with 223.
     EXPECT_EQ(ines_.settings(705, 500, 9000 + ',', 900), 0);
-    EXPECT_EQ(Enter(705, kNone, 255, data), 0);
+    EXPECT_EQ(Enter(705, kNone, 3, data), 0);  // ended by the byte, not cut
     EXPECT_EQ(data, "TV,");
     EXPECT_EQ(Enter(705, kNone, 4, data), 223);
     EXPECT_EQ(data, "Mete");
