@@ -18,8 +18,8 @@ namespace win {
 // number of characters copied, not counting the final NUL.
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                               char* buffer, DWORD size, const std::string& file);
-unsigned GetPrivateProfileInt(const std::string& section, const std::string& key,
-                              int defaultValue, const std::string& file);
+unsigned GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+                              const std::string& file);
 // key null removes the section (every section of the name), value null removes the key.
 // Answers FALSE on a failed write, and without writing for text that would not read back:
 // a line break anywhere, "]" in the section name, a key name that is empty, starts with ";"
@@ -27,8 +27,8 @@ unsigned GetPrivateProfileInt(const std::string& section, const std::string& key
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const std::string& file);
 
-DWORD GetProfileString(const char* section, const char* key, const char* defaultValue,
-                       char* buffer, DWORD size);
+DWORD GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                       DWORD size);
 
 // Whole-value forms, never cut.
 std::string ProfileString(const std::string& section, const std::string& key,

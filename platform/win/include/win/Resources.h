@@ -10,7 +10,7 @@
 namespace win {
 
 class ResourceSet {
-public:
+  public:
     // The string of that number, or nullopt.
     std::optional<std::string> String(int id) const;
     // LoadResString's rule: the string, or "" when absent.
