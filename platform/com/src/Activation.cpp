@@ -116,8 +116,11 @@ bool RemoveTree(const std::string& path) {
 // The CLSID a ProgID key names: through CurVer first (the version-independent ProgID
 // names its current version), then its own CLSID key. Depth guards a CurVer loop.
 std::optional<CLSID> ProgIdClass(const std::string& progId, int depth) {
-    if (progId.empty() || depth > 8 || !KeyExists(progId))
+    // A ProgID is one key name: a path would reach into other parts of HKCR.
+    if (progId.empty() || progId.find('\\') != std::string::npos || depth > 8 ||
+        !KeyExists(progId)) {
         return std::nullopt;
+    }
     if (auto curVer = ReadText(progId + "\\CurVer"); curVer && !curVer->empty()) {
         if (auto clsid = ProgIdClass(*curVer, depth + 1))
             return clsid;

@@ -56,8 +56,9 @@ Variant DispatchTable::Invoke(const std::string& member, InvokeKind kind,
     std::vector<Variant> args(params.size(), Variant::Missing());
     std::vector<bool> given(params.size(), false);
     for (std::size_t i = 0; i < positional.size(); ++i) {
+        // A left-out positional argument (Missing) may still be given by name.
+        given[i] = !positional[i].IsMissing();
         args[i] = std::move(positional[i]);
-        given[i] = true;
     }
     for (NamedArg& arg : named) {
         std::size_t i = 0;
