@@ -66,18 +66,18 @@ TEST_F(DependencyFixerTest, CopiesWhereTheMasterIsNewer) {
         const std::string target = std::string("target/") + c.file;
         const std::string backup = target + "_00";
         if (c.copied) {
-            EXPECT_EQ(Read(target), c.source);
+            EXPECT_TRUE(Read(target) == c.source);
             EXPECT_EQ(fs::last_write_time(Native(target)),
                       fs::last_write_time(Native(std::string("master/") + c.file)));
             if (c.target.empty()) {
                 EXPECT_FALSE(Exists(backup));
             } else {
-                EXPECT_EQ(Read(backup), c.target);
+                EXPECT_TRUE(Read(backup) == c.target);
             }
         } else {
             EXPECT_EQ(Exists(target), !c.target.empty());
             if (!c.target.empty()) {
-                EXPECT_EQ(Read(target), c.target);
+                EXPECT_TRUE(Read(target) == c.target);
             }
             EXPECT_FALSE(Exists(backup));
         }
@@ -151,32 +151,41 @@ TEST_F(DependencyFixerTest, NeverOverwritesATargetItCouldNotBackUp) {
 }
 
 TEST_F(DependencyFixerTest, RefusesNamesAndFoldersThatLeaveTheListedFolders) {
+    // Names unique to this sandbox, so that a failing run can be cleaned up after safely.
+    const std::string unique = "tvio-outside-" + machine_.Root().filename().string();
+    const fs::path relative = fs::current_path() / unique;
+    const fs::path aboveRoot = machine_.Root().parent_path() / unique;
+    struct Cleanup {
+        fs::path a, b;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(a, ec);
+            fs::remove_all(b, ec);
+        }
+    } cleanup{relative, aboveRoot};
+
     Write("master/sub/evil.dll", "evil", 1);
     Write("master/evil.dll", "evil", 1);
     Write("master/good.dll", "good", 1);
     for (const char* name : {"..", "...", "sub/evil.dll", "c:evil.dll", "evil.dll:stream"}) {
         Entry("Bad", name, "C:\\master", "C:\\target");
     }
-    setenv("TVTEST_RELATIVE", "relative", 1);
+    setenv("TVTEST_RELATIVE", unique.c_str(), 1);
     Entry("Bad", "evil.dll", "C:\\master", "%TVTEST_RELATIVE%\\target", win::REG_EXPAND_SZ);
-    Entry("Bad2", "evil.dll", "C:\\master", "target");
+    Entry("Bad2", "evil.dll", "C:\\master", unique);
     Entry("Bad3", "evil.dll", "master", "C:\\target");
     Entry("Bad4", "evil.dll", "\\master", "C:\\target");
     const auto before = Tree();
-    EXPECT_EQ(Fix("Bad"), com::S_OK);
-    EXPECT_EQ(Fix("Bad2"), com::S_OK);
-    EXPECT_EQ(Fix("Bad3"), com::S_OK);
-    EXPECT_EQ(Fix("Bad4"), com::S_OK);
+    for (const char* prefix : {"Bad", "Bad2", "Bad3", "Bad4"})
+        EXPECT_EQ(Fix(prefix), com::S_OK);
     EXPECT_EQ(Tree(), before);
-    EXPECT_FALSE(fs::exists("relative"));
-    EXPECT_FALSE(fs::exists("target"));
+    EXPECT_FALSE(fs::exists(relative));
 
     // ".." stops at the drive's root, as Windows resolves it.
-    Entry("Up", "good.dll", "C:\\master\\..\\master", "C:\\..\\..\\..\\escape");
+    Entry("Up", "good.dll", "C:\\master\\..\\master", "C:\\..\\..\\..\\" + unique);
     EXPECT_EQ(Fix("Up"), com::S_OK);
-    EXPECT_EQ(Read("escape/good.dll"), "good");
-    EXPECT_FALSE(fs::exists(machine_.Root() / "escape"));
-    EXPECT_FALSE(fs::exists(machine_.Root().parent_path() / "escape"));
+    EXPECT_EQ(Read(unique + "/good.dll"), "good");
+    EXPECT_FALSE(fs::exists(aboveRoot));
     unsetenv("TVTEST_RELATIVE");
 }
 

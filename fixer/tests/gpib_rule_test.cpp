@@ -44,7 +44,8 @@ class GpibRuleTest : public FixerSandbox {
     void Check(const std::string& relative, const std::string& content) {
         EXPECT_EQ(Exists(relative), !content.empty()) << relative;
         if (!content.empty() && Exists(relative)) {
-            EXPECT_EQ(Read(relative), content) << relative;
+            // Contents are whole executables: say which file differs, not how.
+            EXPECT_TRUE(Read(relative) == content) << relative;
         }
     }
 };
@@ -77,7 +78,7 @@ TEST_F(GpibRuleTest, LeavesBothCopiesWithoutTheGpibDriver) {
         Write(prefix + "/stored/gpib-32.dll", v3ni, 1);
         Write(prefix + "/system/gpib-32.dll", v1lmx, 1);
         EXPECT_EQ(Fix(prefix.c_str()), com::S_OK);
-        EXPECT_EQ(Read(prefix + "/system/gpib-32.dll"), v1lmx) << name;
+        EXPECT_TRUE(Read(prefix + "/system/gpib-32.dll") == v1lmx) << name;
     }
     Run({{"NotInstalled", v3ni, v1lmx, v3ni, v1lmx, "", ""}});
     // A CurrentVersion whose own key is missing does not count as installed.
