@@ -93,15 +93,6 @@ class Session {
     ViSession vi_ = 0;
 };
 
-void RaiseOnFailure(com::HRESULT hr) {
-    if (com::SUCCEEDED(hr))
-        return;
-    if (auto info = com::GetErrorInfo()) {
-        throw com::ComError(hr, info->source, info->description, info->helpFile, info->helpContext);
-    }
-    throw com::ErrorFromHResult(hr, nullptr, IID_IDriverHelper);
-}
-
 }  // namespace
 
 DriverHelper::DriverHelper() {
@@ -118,6 +109,12 @@ DriverHelper::DriverHelper() {
 
 DriverHelper::~DriverHelper() {
     --liveObjects;
+}
+
+void DriverHelper::RaiseOnFailure(com::HRESULT hr) {
+    if (com::FAILED(hr)) {
+        throw com::ErrorFromHResult(hr, weak_from_this().lock(), IID_IDriverHelper);
+    }
 }
 
 int DriverHelper::LiveObjects() {

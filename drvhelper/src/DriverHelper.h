@@ -1,13 +1,18 @@
 // The COM object of TVCLHelper: asks an IVI-C driver library for its instrument models.
 #pragma once
 
+#include <memory>
+
 #include "com/Dispatch.h"
 #include "com/ErrorInfo.h"
 #include "drvhelper/IDriverHelper.h"
 
 namespace drvhelper {
 
-class DriverHelper : public IDriverHelper, public com::ISupportErrorInfo, public com::IDispatch {
+class DriverHelper : public IDriverHelper,
+                     public com::ISupportErrorInfo,
+                     public com::IDispatch,
+                     public std::enable_shared_from_this<DriverHelper> {
   public:
     DriverHelper();
     ~DriverHelper() override;
@@ -25,6 +30,9 @@ class DriverHelper : public IDriverHelper, public com::ISupportErrorInfo, public
     static int LiveObjects();
 
   private:
+    // What a late-bound caller raises for a failing answer: the description set with it.
+    void RaiseOnFailure(com::HRESULT hr);
+
     com::DispatchTable dispatch_;
 };
 

@@ -218,14 +218,13 @@ com::HRESULT FixDriverRequiredFiles(win::HKEY root, const char* baseKey, const c
     const Key list(root, path, win::KEY_READ);
     if (!list)
         return com::S_FALSE;
-    for (win::DWORD index = 0;; ++index) {
-        char name[kMaxKeyName + 1] = {};
-        const win::LONG result = win::RegEnumKey(list.Handle(), index, name, sizeof name);
+    std::vector<std::string> names;
+    if (win::RegListSubkeys(list.Handle(), &names) != win::ERROR_SUCCESS)
+        return com::S_OK;
+    for (const std::string& name : names) {
         // An over-long name passes over that one entry only.
-        if (result == win::ERROR_MORE_DATA)
+        if (name.size() > kMaxKeyName)
             continue;
-        if (result != win::ERROR_SUCCESS)
-            break;
         if (com::SameText(name, kGpibDll)) {
             UpdateGpibDll(list, name);
         } else {

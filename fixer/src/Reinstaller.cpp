@@ -13,12 +13,6 @@ namespace {
 
 std::atomic<int> liveObjects{0};
 
-// Raised to late-bound callers; this class never sets error info, so the bare HRESULT.
-void RaiseOnFailure(com::HRESULT hr) {
-    if (com::FAILED(hr))
-        throw com::ErrorFromHResult(hr, nullptr, IID_IReinstaller);
-}
-
 }  // namespace
 
 Reinstaller::Reinstaller() {
@@ -27,11 +21,13 @@ Reinstaller::Reinstaller() {
     dispatch_
         .Member("FixIVIDriverDependencies", Kind::Method, {{"Prefix"}},
                 [this](std::vector<com::Variant>& args) {
+                    com::SetErrorInfo(std::nullopt);
                     RaiseOnFailure(FixIVIDriverDependencies(args[0].ToString()));
                     return com::Variant();
                 })
         .Member("GetVersionResourceValue", Kind::Method, {{"pfile"}, {"pfield"}},
                 [this](std::vector<com::Variant>& args) {
+                    com::SetErrorInfo(std::nullopt);
                     std::string value;
                     RaiseOnFailure(
                         GetVersionResourceValue(args[0].ToString(), args[1].ToString(), &value));
@@ -45,6 +41,12 @@ Reinstaller::~Reinstaller() {
 
 int Reinstaller::LiveObjects() {
     return liveObjects;
+}
+
+// This class sets no error info (the slot was cleared before the call): the bare HRESULT.
+void Reinstaller::RaiseOnFailure(com::HRESULT hr) {
+    if (com::FAILED(hr))
+        throw com::ErrorFromHResult(hr, weak_from_this().lock(), IID_IReinstaller);
 }
 
 com::HRESULT Reinstaller::FixIVIDriverDependencies(const std::string& prefix) {

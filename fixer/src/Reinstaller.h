@@ -1,13 +1,18 @@
 // The COM object of TNFixer: IReinstaller bound early or late, over the plain exports.
 #pragma once
 
+#include <memory>
+
 #include "com/Dispatch.h"
 #include "com/ErrorInfo.h"
 #include "fixer/IReinstaller.h"
 
 namespace fixer {
 
-class Reinstaller : public IReinstaller, public com::ISupportErrorInfo, public com::IDispatch {
+class Reinstaller : public IReinstaller,
+                    public com::ISupportErrorInfo,
+                    public com::IDispatch,
+                    public std::enable_shared_from_this<Reinstaller> {
   public:
     Reinstaller();
     ~Reinstaller() override;
@@ -26,6 +31,9 @@ class Reinstaller : public IReinstaller, public com::ISupportErrorInfo, public c
     static int LiveObjects();
 
   private:
+    // What a late-bound caller raises for a failing answer.
+    void RaiseOnFailure(com::HRESULT hr);
+
     com::DispatchTable dispatch_;
 };
 

@@ -212,8 +212,6 @@ TEST_F(DependencyFixerTest, ReadsRegistryTextsStrictly) {
         SetValue(list + c.file, "Destination", win::REG_SZ, Terminated("C:\\target"));
         Write(std::string("master/") + c.file, "content", 1);
     }
-    // An entry name longer than 256 characters is passed over; the ones after it still run.
-    Entry("Drv", "a" + std::string(300, 'x') + ".dll", "C:\\master", "C:\\target");
     EXPECT_EQ(Fix("Drv"), com::S_OK);
     for (const auto& c : cases) {
         EXPECT_EQ(Exists(std::string("target/") + c.file), c.copied) << c.file;

@@ -166,9 +166,13 @@ TEST_F(VersionInfoTest, TruncatedAndDamagedFilesStayInBounds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Put(c.name, "");
         const std::size_t needed = c.bytes.find(c.block) + c.block.size();
+        // A native path keeps the thousands of reads below quick.
+        const std::string path = (machine_.Root() / "drives/c/files" / c.name).string();
         for (std::size_t length = 0; length < c.bytes.size(); ++length) {
-            const Block block = Read(Put(c.name, c.bytes.substr(0, length)));
+            WriteAll(path, c.bytes.substr(0, length));
+            const Block block = Read(path);
             if (length < needed) {
                 EXPECT_NE(block.error, 0) << "length " << length;
             }
@@ -178,7 +182,8 @@ TEST_F(VersionInfoTest, TruncatedAndDamagedFilesStayInBounds) {
         for (std::size_t at = 0; at < std::min<std::size_t>(c.bytes.size(), 0x300); ++at) {
             std::string damaged = c.bytes;
             damaged[at] = '\xFF';
-            const Block block = Read(Put(c.name, damaged));
+            WriteAll(path, damaged);
+            const Block block = Read(path);
             if (block.error == 0) {
                 Query(block, "\\");
                 Query(block, "\\StringFileInfo\\040904B0\\CompanyName");
