@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "testing/ExecutableBuilder.h"
@@ -166,28 +167,34 @@ TEST_F(VersionInfoTest, TruncatedAndDamagedFilesStayInBounds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Put(c.name, "");
         const std::size_t needed = c.bytes.find(c.block) + c.block.size();
-        // A native path keeps the thousands of reads below quick.
-        const std::string path = (machine_.Root() / "drives/c/files" / c.name).string();
-        for (std::size_t length = 0; length < c.bytes.size(); ++length) {
-            WriteAll(path, c.bytes.substr(0, length));
-            const Block block = Read(path);
-            if (length < needed) {
-                EXPECT_NE(block.error, 0) << "length " << length;
-            }
-            if (block.error == 0)
-                Query(block, "\\StringFileInfo\\040904B0\\CompanyName");
-        }
+        Put(c.name, c.bytes);
+        // The file is cut and patched in place, and read by its native path: thousands of
+        // reads stay quick.
+        const auto path = machine_.Root() / "drives/c/files" / c.name;
         for (std::size_t at = 0; at < std::min<std::size_t>(c.bytes.size(), 0x300); ++at) {
-            std::string damaged = c.bytes;
-            damaged[at] = '\xFF';
-            WriteAll(path, damaged);
-            const Block block = Read(path);
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(at));
+            file.put(static_cast<char>(c.bytes[at] ^ 0xFF));
+            file.close();
+            const Block block = Read(path.string());
             if (block.error == 0) {
                 Query(block, "\\");
                 Query(block, "\\StringFileInfo\\040904B0\\CompanyName");
                 Query(block, "\\VarFileInfo\\Translation");
+            }
+            file.open(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(at));
+            file.put(c.bytes[at]);
+        }
+        for (std::size_t length = c.bytes.size(); length-- > 0;) {
+            std::filesystem::resize_file(path, length);
+            const Block block = Read(path.string());
+            if (length < needed) {
+                EXPECT_NE(block.error, 0) << "length " << length;
+            }
+            if (block.error == 0) {
+                Query(block, "\\StringFileInfo\\040904B0\\CompanyName");
             }
         }
     }
