@@ -133,10 +133,10 @@ ViStatus ParseFields(const PassportCfg& cfg, ViConstString name, ViPUInt16 intfT
 ViStatus ParseInstrName(const PassportCfg& cfg, const std::string& aliasKey, ViChar* name,
                         ViPUInt16 intfType, ViPUInt16 intfNum, int maxFields, ViInt32* fields,
                         int* count, ViPUInt16 aliasFlag) {
-    if (!name || !*name || !NameFits(name)) return VI_ERROR_INV_RSRC_NAME;
     *intfType = 0;
     *intfNum = 0;
     *aliasFlag = 0;
+    if (!name || !*name || !NameFits(name)) return VI_ERROR_INV_RSRC_NAME;
     if (Alias alias; LookupAlias(cfg, aliasKey, name, &alias)) {
         // Canonical names are short; the buffer always has room for one.
         if (alias.secondary != 0) {
@@ -164,9 +164,9 @@ ViStatus ParseInstrName(const PassportCfg& cfg, const std::string& aliasKey, ViC
 
 ViStatus ParseIntfcName(const PassportCfg& cfg, ViConstString name, ViPUInt16 intfType,
                         ViPUInt16 intfNum, int maxFields, ViInt32* fields, int* count) {
-    if (!name || !*name || !NameFits(name)) return VI_ERROR_INV_RSRC_NAME;
     *intfType = 0;
     *intfNum = 0;
+    if (!name || !*name || !NameFits(name)) return VI_ERROR_INV_RSRC_NAME;
     bool classGiven = false;
     const ViStatus status = ParseFields(cfg, name, intfType, intfNum, maxFields, fields, count,
                                         kClassIntfc, &classGiven);

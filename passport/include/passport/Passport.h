@@ -17,7 +17,7 @@ namespace passport {
 // What sets one passport's copy of the framework apart from another's.
 struct PassportTraits {
     // Names the lock, the tables and the INI file "<folder>\<name>\<name>.ini".
-    std::string name;
+    std::string name{};
     // The GPIB<n> key whose presence makes an alias's interface this passport's.
     std::string aliasInterfaceKey = "LmxBrdIndex";
     // The device table also registers viEnableEvent and viDisableEvent.
