@@ -6,9 +6,12 @@ namespace passport {
 
 std::uint32_t AttributeStore::Cut(AttributeWidth width, std::uint32_t value) {
     switch (width) {
-        case AttributeWidth::Bits8: return value & 0xFFu;
-        case AttributeWidth::Bits16: return value & 0xFFFFu;
-        default: return value;
+        case AttributeWidth::Bits8:
+            return value & 0xFFu;
+        case AttributeWidth::Bits16:
+            return value & 0xFFFFu;
+        default:
+            return value;
     }
 }
 
@@ -20,7 +23,9 @@ void AttributeStore::DefineText(ViAttr id, std::string text) {
     stored_[id] = Stored{AttributeWidth::Text, 0, std::move(text)};
 }
 
-bool AttributeStore::Has(ViAttr id) const { return stored_.count(id) != 0; }
+bool AttributeStore::Has(ViAttr id) const {
+    return stored_.count(id) != 0;
+}
 
 std::uint32_t AttributeStore::Value(ViAttr id) const {
     const auto it = stored_.find(id);
@@ -29,7 +34,8 @@ std::uint32_t AttributeStore::Value(ViAttr id) const {
 
 void AttributeStore::Value(ViAttr id, std::uint32_t value) {
     const auto it = stored_.find(id);
-    if (it != stored_.end()) it->second.value = Cut(it->second.width, value);
+    if (it != stored_.end())
+        it->second.value = Cut(it->second.width, value);
 }
 
 const std::string& AttributeStore::Text(ViAttr id) const {
@@ -40,12 +46,14 @@ const std::string& AttributeStore::Text(ViAttr id) const {
 
 void AttributeStore::Text(ViAttr id, std::string text) {
     const auto it = stored_.find(id);
-    if (it != stored_.end()) it->second.text = std::move(text);
+    if (it != stored_.end())
+        it->second.text = std::move(text);
 }
 
 ViStatus AttributeStore::CopyOut(ViAttr id, void* out) const {
     const auto it = stored_.find(id);
-    if (it == stored_.end()) return VI_ERROR_NSUP_ATTR;
+    if (it == stored_.end())
+        return VI_ERROR_NSUP_ATTR;
     const Stored& s = it->second;
     switch (s.width) {
         case AttributeWidth::Bits8: {

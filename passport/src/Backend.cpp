@@ -2,6 +2,8 @@
 
 namespace passport {
 
-ViStatus Backend::EnumerateBoards(std::vector<std::string>&) { return VI_ERROR_NIMPL_OPER; }
+ViStatus Backend::EnumerateBoards(std::vector<std::string>&) {
+    return VI_ERROR_NIMPL_OPER;
+}
 
 }  // namespace passport

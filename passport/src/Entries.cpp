@@ -40,17 +40,21 @@ ViStatus FindRsrc(bool devices, PpContext context, ViConstString expr, ViPFindLi
                   ViPUInt32 count) {
     return Guarded([&]() -> ViStatus {
         Passport* passport = Passport::Current();
-        if (!passport || !list) return VI_ERROR_SYSTEM_ERROR;
+        if (!passport || !list)
+            return VI_ERROR_SYSTEM_ERROR;
         std::vector<std::string> names;
         ViStatus enumerated;
         {
             PassportLock::Held held(passport->Lock());
-            if (held.Failed()) return VI_ERROR_SYSTEM_ERROR;
+            if (held.Failed())
+                return VI_ERROR_SYSTEM_ERROR;
             enumerated = devices ? passport->Board().EnumerateDevices(names)
                                  : passport->Board().EnumerateBoards(names);
         }
-        if (enumerated < 0) return enumerated;
-        if (names.empty()) return VI_ERROR_RSRC_NFOUND;
+        if (enumerated < 0)
+            return enumerated;
+        if (names.empty())
+            return VI_ERROR_RSRC_NFOUND;
 
         const PpLookupAttributeEntry lookup = devices ? instrLookupAttribute : intfcLookupAttribute;
         ViStatus running = enumerated;
@@ -72,7 +76,8 @@ ViStatus FindRsrc(bool devices, PpContext context, ViConstString expr, ViPFindLi
                 return status;
             }
         }
-        if (devices && count && passport->Traits().instrFindWritesCount) *count = found;
+        if (devices && count && passport->Traits().instrFindWritesCount)
+            *count = found;
         return running;
     });
 }
@@ -81,13 +86,16 @@ template <typename Sesn, typename Make>
 ViStatus OpenSession(ViChar* name, ViAccessMode mode, ViUInt32 timeout, PpSessionRecord* record,
                      Make&& make) {
     return Guarded([&]() -> ViStatus {
-        if (!Passport::Current() || !record) return VI_ERROR_SYSTEM_ERROR;
+        if (!Passport::Current() || !record)
+            return VI_ERROR_SYSTEM_ERROR;
         std::unique_ptr<Sesn> session = make();
-        if (!session) return VI_ERROR_ALLOC;
+        if (!session)
+            return VI_ERROR_ALLOC;
         session->Record(record);
         const ViStatus status = session->Open(name, mode, timeout);
         // A session that did not open is destroyed at once; an open one belongs to its record.
-        if (status >= 0) session.release();
+        if (status >= 0)
+            session.release();
         return status;
     });
 }
@@ -107,19 +115,21 @@ ViStatus intfcFindRsrc(PpContext context, ViConstString expr, ViPFindList list, 
 ViStatus instrParseRsrc(PpContext, ViChar* name, ViPUInt16 intfType, ViPUInt16 intfNum) {
     return Guarded([&]() -> ViStatus {
         const Passport* passport = Passport::Current();
-        if (!passport || !intfType || !intfNum) return VI_ERROR_SYSTEM_ERROR;
+        if (!passport || !intfType || !intfNum)
+            return VI_ERROR_SYSTEM_ERROR;
         ViInt32 fields[kMaxFields] = {};
         int count = 0;
         ViUInt16 alias = 0;
-        return ParseInstrName(passport->Cfg(), passport->Traits().aliasInterfaceKey, name,
-                              intfType, intfNum, kMaxFields, fields, &count, &alias);
+        return ParseInstrName(passport->Cfg(), passport->Traits().aliasInterfaceKey, name, intfType,
+                              intfNum, kMaxFields, fields, &count, &alias);
     });
 }
 
 ViStatus intfcParseRsrc(PpContext, ViChar* name, ViPUInt16 intfType, ViPUInt16 intfNum) {
     return Guarded([&]() -> ViStatus {
         const Passport* passport = Passport::Current();
-        if (!passport || !intfType || !intfNum) return VI_ERROR_SYSTEM_ERROR;
+        if (!passport || !intfType || !intfNum)
+            return VI_ERROR_SYSTEM_ERROR;
         ViInt32 fields[kMaxFields] = {};
         int count = 0;
         return ParseIntfcName(passport->Cfg(), name, intfType, intfNum, kMaxFields, fields, &count);
@@ -149,7 +159,8 @@ ViStatus intfcLookupAttribute(PpSessionRecord*, ViConstString name, ViPUInt16 re
 }
 
 ViStatus sesnClose(PpSessionRecord* record) {
-    if (!record || !record->object) return VI_SUCCESS;
+    if (!record || !record->object)
+        return VI_SUCCESS;
     return WithSession(record, [](PassportSesn& s) { return s.Close(); });
 }
 
@@ -167,9 +178,8 @@ ViStatus sesnTerminate(PpSessionRecord* record, ViUInt16 degree, ViJobId jobId) 
 
 ViStatus sesnEnableEvent(PpSessionRecord* record, ViEventType eventType, ViUInt16 mechanism,
                          ViEventFilter context) {
-    return WithSession(record, [&](PassportSesn& s) {
-        return s.EnableEvent(eventType, mechanism, context);
-    });
+    return WithSession(
+        record, [&](PassportSesn& s) { return s.EnableEvent(eventType, mechanism, context); });
 }
 
 ViStatus sesnDisableEvent(PpSessionRecord* record, ViEventType eventType, ViUInt16 mechanism) {

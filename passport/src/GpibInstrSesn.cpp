@@ -39,15 +39,18 @@ ViStatus GpibInstrSesn::LookupClassAttribute(ViConstString name, ViPUInt16 readO
     return LookupAttributeIn(InstrAttributeTable(), name, readOnly, typeCode, id);
 }
 
-ViStatus GpibInstrSesn::LookupAttribute(ViConstString name, ViPUInt16 readOnly,
-                                        ViPUInt16 typeCode, ViAttr* id, ViUInt32) {
+ViStatus GpibInstrSesn::LookupAttribute(ViConstString name, ViPUInt16 readOnly, ViPUInt16 typeCode,
+                                        ViAttr* id, ViUInt32) {
     return LookupClassAttribute(name, readOnly, typeCode, id);
 }
 
-ViStatus GpibInstrSesn::Close() { return CloseSession(); }
+ViStatus GpibInstrSesn::Close() {
+    return CloseSession();
+}
 
 ViStatus GpibInstrSesn::GetAttribute(ViAttr id, void* value) {
-    if (!value) return VI_ERROR_USER_BUF;
+    if (!value)
+        return VI_ERROR_USER_BUF;
     if (id == VI_ATTR_RSRC_SPEC_VERSION) {
         std::memcpy(value, &kSpecVersion, sizeof kSpecVersion);
         return VI_SUCCESS;
@@ -59,7 +62,8 @@ ViStatus GpibInstrSesn::SetAttribute(ViAttr id, ViUInt32 value) {
     const Passport* passport = Passport::Current();
     const bool restricted = passport && passport->Traits().instrAttributesRestricted;
     if (const auto common = SetCommonAttribute(attributes_, id, value)) {
-        if (*common < 0) return *common;
+        if (*common < 0)
+            return *common;
         return SettingChanged(id);
     }
     switch (id) {
@@ -67,19 +71,23 @@ ViStatus GpibInstrSesn::SetAttribute(ViAttr id, ViUInt32 value) {
         case VI_ATTR_GPIB_SECONDARY_ADDR:
             return VI_ERROR_ATTR_READONLY;
         case VI_ATTR_DMA_ALLOW_EN:
-            if (restricted) return VI_ERROR_NSUP_ATTR;
+            if (restricted)
+                return VI_ERROR_NSUP_ATTR;
             [[fallthrough]];
         case VI_ATTR_GPIB_READDR_EN:
         case VI_ATTR_GPIB_UNADDR_EN:
             attributes_.Value(id, value == 1 ? 1 : 0);
             return VI_SUCCESS;
         case VI_ATTR_SUPPRESS_END_EN:
-            if (restricted) return VI_ERROR_ATTR_READONLY;
+            if (restricted)
+                return VI_ERROR_ATTR_READONLY;
             return value == 0 ? VI_SUCCESS : VI_ERROR_NSUP_ATTR_STATE;
         case VI_ATTR_TRIG_ID:
-            if (restricted) return VI_ERROR_ATTR_READONLY;
+            if (restricted)
+                return VI_ERROR_ATTR_READONLY;
             // Only the software trigger.
-            if (static_cast<ViInt32>(value) != VI_TRIG_SW) return VI_ERROR_NSUP_ATTR_STATE;
+            if (static_cast<ViInt32>(value) != VI_TRIG_SW)
+                return VI_ERROR_NSUP_ATTR_STATE;
             attributes_.Value(id, value);
             return VI_SUCCESS;
         default:
@@ -87,23 +95,29 @@ ViStatus GpibInstrSesn::SetAttribute(ViAttr id, ViUInt32 value) {
     }
 }
 
-ViStatus GpibInstrSesn::SettingChanged(ViAttr) { return VI_SUCCESS; }
+ViStatus GpibInstrSesn::SettingChanged(ViAttr) {
+    return VI_SUCCESS;
+}
 
 ViStatus GpibInstrSesn::Open(ViChar* name, ViAccessMode, ViUInt32) {
     Passport* passport = Passport::Current();
     PpSessionRecord* record = Record();
-    if (!passport || !record) return VI_ERROR_SYSTEM_ERROR;
+    if (!passport || !record)
+        return VI_ERROR_SYSTEM_ERROR;
     ViInt32 fields[kMaxFields] = {};
     int count = 0;
-    const ViStatus parsed =
-        ParseInstrName(passport->Cfg(), passport->Traits().aliasInterfaceKey, name,
-                       &record->intfType, &record->intfNum, kMaxFields, fields, &count, &aliasFlag_);
-    if (parsed < 0) return parsed;
+    const ViStatus parsed = ParseInstrName(passport->Cfg(), passport->Traits().aliasInterfaceKey,
+                                           name, &record->intfType, &record->intfNum, kMaxFields,
+                                           fields, &count, &aliasFlag_);
+    if (parsed < 0)
+        return parsed;
     // The session keeps its name whole or not at all.
-    if (std::strlen(name) > kMaxSessionName) return VI_ERROR_INV_RSRC_NAME;
+    if (std::strlen(name) > kMaxSessionName)
+        return VI_ERROR_INV_RSRC_NAME;
 
     PassportLock::Held held(passport->Lock());
-    if (held.Failed()) return VI_ERROR_SYSTEM_ERROR;
+    if (held.Failed())
+        return VI_ERROR_SYSTEM_ERROR;
     const ViUInt16 absent = passport->Traits().absentSecondary;
     switch (count) {
         case 1:
@@ -137,7 +151,8 @@ ViStatus GpibInstrSesn::Open(ViChar* name, ViAccessMode, ViUInt32) {
     attributes_.Value(VI_ATTR_GPIB_PRIMARY_ADDR, primary_);
     attributes_.Value(VI_ATTR_GPIB_SECONDARY_ADDR, secondary_);
 
-    if (const ViStatus prepared = PrepareOpen(); prepared < 0) return prepared;
+    if (const ViStatus prepared = PrepareOpen(); prepared < 0)
+        return prepared;
     PpDelay(kOpenDelay);
     const ViStatus status = ProbeDevice() ? VI_SUCCESS : VI_SUCCESS_DEV_NPRESENT;
     record->object = this;

@@ -25,16 +25,19 @@ ViUInt16 GpibIntfcSesn::InterfaceNumber() const {
 ViStatus GpibIntfcSesn::LookupClassAttribute(ViConstString name, ViPUInt16 readOnly,
                                              ViPUInt16 typeCode, ViAttr* id) {
     const Passport* passport = Passport::Current();
-    if (passport && passport->Traits().intfcLookupKnowsNothing) return VI_ERROR_NSUP_ATTR;
+    if (passport && passport->Traits().intfcLookupKnowsNothing)
+        return VI_ERROR_NSUP_ATTR;
     return LookupAttributeIn(IntfcAttributeTable(), name, readOnly, typeCode, id);
 }
 
-ViStatus GpibIntfcSesn::LookupAttribute(ViConstString name, ViPUInt16 readOnly,
-                                        ViPUInt16 typeCode, ViAttr* id, ViUInt32) {
+ViStatus GpibIntfcSesn::LookupAttribute(ViConstString name, ViPUInt16 readOnly, ViPUInt16 typeCode,
+                                        ViAttr* id, ViUInt32) {
     return LookupClassAttribute(name, readOnly, typeCode, id);
 }
 
-ViStatus GpibIntfcSesn::Close() { return CloseSession(); }
+ViStatus GpibIntfcSesn::Close() {
+    return CloseSession();
+}
 
 ViStatus GpibIntfcSesn::ReadSrqState(ViPUInt16 state) {
     *state = static_cast<ViUInt16>(attributes_.Value(VI_ATTR_GPIB_SRQ_STATE));
@@ -42,25 +45,30 @@ ViStatus GpibIntfcSesn::ReadSrqState(ViPUInt16 state) {
 }
 
 ViStatus GpibIntfcSesn::GetAttribute(ViAttr id, void* value) {
-    if (!value) return VI_ERROR_USER_BUF;
+    if (!value)
+        return VI_ERROR_USER_BUF;
     if (id == VI_ATTR_RSRC_SPEC_VERSION) {
         std::memcpy(value, &kSpecVersion, sizeof kSpecVersion);
         return VI_SUCCESS;
     }
     if (id == VI_ATTR_GPIB_SRQ_STATE) {
         Passport* passport = Passport::Current();
-        if (!passport) return VI_ERROR_SYSTEM_ERROR;
+        if (!passport)
+            return VI_ERROR_SYSTEM_ERROR;
         PassportLock::Held held(passport->Lock());
-        if (held.Failed()) return VI_ERROR_SYSTEM_ERROR;
+        if (held.Failed())
+            return VI_ERROR_SYSTEM_ERROR;
         ViUInt16 state = 0;
-        if (const ViStatus status = ReadSrqState(&state); status < 0) return status;
+        if (const ViStatus status = ReadSrqState(&state); status < 0)
+            return status;
         attributes_.Value(id, state);
     }
     return attributes_.CopyOut(id, value);
 }
 
 ViStatus GpibIntfcSesn::SetAttribute(ViAttr id, ViUInt32 value) {
-    if (const auto common = SetCommonAttribute(attributes_, id, value)) return *common;
+    if (const auto common = SetCommonAttribute(attributes_, id, value))
+        return *common;
     switch (id) {
         case VI_ATTR_TRIG_ID:
         case VI_ATTR_GPIB_ATN_STATE:
@@ -72,11 +80,13 @@ ViStatus GpibIntfcSesn::SetAttribute(ViAttr id, ViUInt32 value) {
             return VI_ERROR_ATTR_READONLY;
         case VI_ATTR_GPIB_PRIMARY_ADDR:
         case VI_ATTR_GPIB_SECONDARY_ADDR:
-            if (static_cast<ViUInt16>(value) > 30) return VI_ERROR_NSUP_ATTR_STATE;
+            if (static_cast<ViUInt16>(value) > 30)
+                return VI_ERROR_NSUP_ATTR_STATE;
             attributes_.Value(id, static_cast<ViUInt16>(value));
             return VI_SUCCESS;
         case VI_ATTR_IO_PROT:
-            if (value != VI_PROT_NORMAL) return VI_ERROR_NSUP_ATTR_STATE;
+            if (value != VI_PROT_NORMAL)
+                return VI_ERROR_NSUP_ATTR_STATE;
             attributes_.Value(id, value);
             return VI_SUCCESS;
         case VI_ATTR_DMA_ALLOW_EN:
@@ -89,20 +99,26 @@ ViStatus GpibIntfcSesn::SetAttribute(ViAttr id, ViUInt32 value) {
 ViStatus GpibIntfcSesn::Open(ViChar* name, ViAccessMode, ViUInt32) {
     Passport* passport = Passport::Current();
     PpSessionRecord* record = Record();
-    if (!passport || !record) return VI_ERROR_SYSTEM_ERROR;
+    if (!passport || !record)
+        return VI_ERROR_SYSTEM_ERROR;
     ViInt32 fields[kMaxFields] = {};
     int count = 0;
     const ViStatus parsed = ParseIntfcName(passport->Cfg(), name, &record->intfType,
                                            &record->intfNum, kMaxFields, fields, &count);
-    if (parsed < 0) return parsed;
-    if (std::strlen(name) > kMaxSessionName) return VI_ERROR_INV_RSRC_NAME;
+    if (parsed < 0)
+        return parsed;
+    if (std::strlen(name) > kMaxSessionName)
+        return VI_ERROR_INV_RSRC_NAME;
 
     PassportLock::Held held(passport->Lock());
-    if (held.Failed()) return VI_ERROR_SYSTEM_ERROR;
-    if (count < 1 || fields[0] != kClassIntfc) return VI_ERROR_INV_RSRC_NAME;
+    if (held.Failed())
+        return VI_ERROR_SYSTEM_ERROR;
+    if (count < 1 || fields[0] != kClassIntfc)
+        return VI_ERROR_INV_RSRC_NAME;
     SetIdentity(attributes_, record->intfNum, name, "INTFC");
 
-    if (const ViStatus prepared = PrepareOpen(); prepared < 0) return prepared;
+    if (const ViStatus prepared = PrepareOpen(); prepared < 0)
+        return prepared;
     record->object = this;
     PpBindSession(record, passport->IntfcTable(), 0, 0, 0);
     return VI_SUCCESS;

@@ -13,18 +13,24 @@ Passport* current = nullptr;
 
 constexpr std::size_t kFolderBuffer = 1000;
 
-PpEntry AsEntry(auto function) { return reinterpret_cast<PpEntry>(function); }
+PpEntry AsEntry(auto function) {
+    return reinterpret_cast<PpEntry>(function);
+}
 
 }  // namespace
 
-Passport* Passport::Current() { return current; }
+Passport* Passport::Current() {
+    return current;
+}
 
 win::BOOL Passport::DllMain(void* instance, win::DWORD reason, const PassportTraits& traits,
                             const BackendFactory& makeBackend) {
     if (reason == win::DLL_PROCESS_ATTACH) {
-        if (current) return win::TRUE;
+        if (current)
+            return win::TRUE;
         Passport* passport = new (std::nothrow) Passport(traits);
-        if (!passport) return win::FALSE;
+        if (!passport)
+            return win::FALSE;
         current = passport;
         if (!passport->Attach(instance, makeBackend)) {
             current = nullptr;
@@ -43,7 +49,8 @@ win::BOOL Passport::DllMain(void* instance, win::DWORD reason, const PassportTra
 
 bool Passport::Attach(void* instance, const BackendFactory& makeBackend) {
     module_ = instance;
-    if (lock_.Create(LockName()) < 0) return false;
+    if (lock_.Create(LockName()) < 0)
+        return false;
     try {
         ViChar folder[kFolderBuffer] = {};
         PpFrameworkFolder(folder);
@@ -53,7 +60,8 @@ bool Passport::Attach(void* instance, const BackendFactory& makeBackend) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!backend_) return false;
+    if (!backend_)
+        return false;
     return RegisterInstrTable() >= 0 && RegisterIntfcTable() >= 0;
 }
 
@@ -61,7 +69,8 @@ ViStatus Passport::RegisterInstrTable() {
     using namespace entries;
     const ViStatus status =
         PpCreateOpTable(InstrTableName().c_str(), PP_TABLE_VERSION, 0, &instrTable_);
-    if (status < 0) return status;
+    if (status < 0)
+        return status;
     const auto add = [this](const char* operation, PpEntry entry) {
         PpRegisterOp(instrTable_, operation, entry);
     };
@@ -89,7 +98,8 @@ ViStatus Passport::RegisterIntfcTable() {
     using namespace entries;
     const ViStatus status =
         PpCreateOpTable(IntfcTableName().c_str(), PP_TABLE_VERSION, 0, &intfcTable_);
-    if (status < 0) return status;
+    if (status < 0)
+        return status;
     const auto add = [this](const char* operation, PpEntry entry) {
         PpRegisterOp(intfcTable_, operation, entry);
     };

@@ -10,7 +10,9 @@ constexpr int kLastInterface = 9;
 
 PassportCfg::PassportCfg(std::string iniPath) : iniPath_(std::move(iniPath)) {}
 
-std::string PassportCfg::InterfaceSection(int n) { return "GPIB" + std::to_string(n); }
+std::string PassportCfg::InterfaceSection(int n) {
+    return "GPIB" + std::to_string(n);
+}
 
 ViInt16 PassportCfg::ReadIniShort(const std::string& section, const std::string& key,
                                   ViInt16 defaultValue) const {
@@ -44,7 +46,8 @@ std::optional<ViUInt16> PassportCfg::FirstConfiguredInterface() const {
 
 std::optional<ViUInt16> PassportCfg::NextConfiguredInterface(int n) const {
     for (int i = n + 1; i <= kLastInterface; ++i) {
-        if (IsInterfaceConfigured(i)) return static_cast<ViUInt16>(i);
+        if (IsInterfaceConfigured(i))
+            return static_cast<ViUInt16>(i);
     }
     return std::nullopt;
 }

@@ -10,6 +10,8 @@ ViStatus PassportLock::Take() {
     return PpWaitSemaphore(handle_, -1, 0) < 0 ? VI_ERROR_SYSTEM_ERROR : VI_SUCCESS;
 }
 
-void PassportLock::Release() { PpReleaseSemaphore(handle_, 0); }
+void PassportLock::Release() {
+    PpReleaseSemaphore(handle_, 0);
+}
 
 }  // namespace passport

@@ -33,25 +33,32 @@ std::vector<std::string> Pieces(std::string_view name) {
 ViInt32 LeadingNumber(std::string_view text) {
     ViInt32 value = 0;
     for (const char c : text) {
-        if (c < '0' || c > '9') break;
-        if (value < 1000000) value = value * 10 + (c - '0');
+        if (c < '0' || c > '9')
+            break;
+        if (value < 1000000)
+            value = value * 10 + (c - '0');
     }
     return value;
 }
 
-bool NameFits(ViConstString name) { return std::strlen(name) < kNameBuffer; }
+bool NameFits(ViConstString name) {
+    return std::strlen(name) < kNameBuffer;
+}
 
 }  // namespace
 
 bool ParseGpibToken(std::string_view token, ViPUInt16 intfType, ViPUInt16 intfNum) {
     *intfType = 0;
     *intfNum = 0;
-    if (token.size() < 4 || !win::SameText(token.substr(0, 4), "gpib")) return false;
+    if (token.size() < 4 || !win::SameText(token.substr(0, 4), "gpib"))
+        return false;
     unsigned number = 0;
     for (const char c : token.substr(4)) {
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9')
+            return false;
         number = number * 10 + static_cast<unsigned>(c - '0');
-        if (number > 0xFFFF) return false;
+        if (number > 0xFFFF)
+            return false;
     }
     *intfType = kGpib;
     *intfNum = static_cast<ViUInt16>(number);
@@ -63,18 +70,22 @@ ViInt32 ResourceClassCode(std::string_view text) {
         {"instr", kClassInstr},         {"memacc", kClassMemacc},   {"intfc", kClassIntfc},
         {"backplane", kClassBackplane}, {"servant", kClassServant}, {"socket", kClassSocket}};
     for (const auto& [word, code] : kClasses) {
-        if (win::SameText(text, word)) return code;
+        if (win::SameText(text, word))
+            return code;
     }
     return 0;
 }
 
-bool IsValidGpibAddress(ViInt32 value) { return value >= 0 && value <= 30; }
+bool IsValidGpibAddress(ViInt32 value) {
+    return value >= 0 && value <= 30;
+}
 
 bool LookupAlias(const PassportCfg& cfg, const std::string& aliasKey, std::string_view name,
                  Alias* alias) {
     const std::string section(name);
     const ViInt16 n = cfg.ReadIniShort(section, "GpibBrdIndex", PassportCfg::kAbsent);
-    if (n == PassportCfg::kAbsent) return false;
+    if (n == PassportCfg::kAbsent)
+        return false;
     if (cfg.ReadIniShort(PassportCfg::InterfaceSection(n), aliasKey, PassportCfg::kAbsent) ==
         PassportCfg::kAbsent) {
         return false;
@@ -95,8 +106,10 @@ ViStatus ParseFields(const PassportCfg& cfg, ViConstString name, ViPUInt16 intfT
                      ViPUInt16 intfNum, int maxFields, ViInt32* fields, int* count,
                      ViInt32 onlyClass, bool* classGiven) {
     const std::vector<std::string> pieces = Pieces(name);
-    if (pieces.empty()) return VI_ERROR_INV_RSRC_NAME;
-    if (!ParseGpibToken(pieces[0], intfType, intfNum)) return VI_ERROR_INV_RSRC_NAME;
+    if (pieces.empty())
+        return VI_ERROR_INV_RSRC_NAME;
+    if (!ParseGpibToken(pieces[0], intfType, intfNum))
+        return VI_ERROR_INV_RSRC_NAME;
     if (!cfg.IsInterfaceConfigured(*intfNum)) {
         *intfType = 0;
         *intfNum = 0;
@@ -136,7 +149,8 @@ ViStatus ParseInstrName(const PassportCfg& cfg, const std::string& aliasKey, ViC
     *intfType = 0;
     *intfNum = 0;
     *aliasFlag = 0;
-    if (!name || !*name || !NameFits(name)) return VI_ERROR_INV_RSRC_NAME;
+    if (!name || !*name || !NameFits(name))
+        return VI_ERROR_INV_RSRC_NAME;
     if (Alias alias; LookupAlias(cfg, aliasKey, name, &alias)) {
         // Canonical names are short; the buffer always has room for one.
         if (alias.secondary != 0) {
@@ -150,7 +164,8 @@ ViStatus ParseInstrName(const PassportCfg& cfg, const std::string& aliasKey, ViC
     bool classGiven = false;
     const ViStatus status = ParseFields(cfg, name, intfType, intfNum, maxFields, fields, count,
                                         kClassInstr, &classGiven);
-    if (status < 0) return status;
+    if (status < 0)
+        return status;
     if (!classGiven) {
         // The implied INSTR needs a field of its own.
         if (*count >= maxFields) {
@@ -166,13 +181,16 @@ ViStatus ParseIntfcName(const PassportCfg& cfg, ViConstString name, ViPUInt16 in
                         ViPUInt16 intfNum, int maxFields, ViInt32* fields, int* count) {
     *intfType = 0;
     *intfNum = 0;
-    if (!name || !*name || !NameFits(name)) return VI_ERROR_INV_RSRC_NAME;
+    if (!name || !*name || !NameFits(name))
+        return VI_ERROR_INV_RSRC_NAME;
     bool classGiven = false;
     const ViStatus status = ParseFields(cfg, name, intfType, intfNum, maxFields, fields, count,
                                         kClassIntfc, &classGiven);
-    if (status < 0) return status;
+    if (status < 0)
+        return status;
     // Not counted; only marks that no class was given, where there is room for it.
-    if (!classGiven && *count < maxFields) fields[*count] = kNoIntfcClass;
+    if (!classGiven && *count < maxFields)
+        fields[*count] = kNoIntfcClass;
     return VI_SUCCESS;
 }
 

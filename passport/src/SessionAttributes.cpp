@@ -42,11 +42,13 @@ std::optional<ViStatus> SetCommonAttribute(AttributeStore& store, ViAttr id, ViU
             store.Value(id, value == 1 ? 1 : 0);
             return VI_SUCCESS;
         case VI_ATTR_TERMCHAR:
-            if (value > 0xFF) return VI_ERROR_NSUP_ATTR_STATE;
+            if (value > 0xFF)
+                return VI_ERROR_NSUP_ATTR_STATE;
             store.Value(id, value);
             return VI_SUCCESS;
         case VI_ATTR_TMO_VALUE:
-            if (value == 0) return VI_ERROR_NSUP_ATTR_STATE;
+            if (value == 0)
+                return VI_ERROR_NSUP_ATTR_STATE;
             store.Value(id, value);
             return VI_SUCCESS;
         default:

@@ -6,7 +6,7 @@ namespace passport::testing {
 namespace {
 
 class FindResources : public PassportFixture {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(Attach());
         script->devices = {{0, 5}, {0, 9}, {1, 7}};
@@ -17,8 +17,10 @@ protected:
         ViChar name[VI_FIND_BUFLEN];
         std::vector<std::string> names;
         const ViStatus result = viFindRsrc(Rm(), expression, &list, &count, name);
-        if (status) *status = result;
-        if (result < 0) return names;
+        if (status)
+            *status = result;
+        if (result < 0)
+            return names;
         names.push_back(name);
         for (ViUInt32 i = 1; i < count; ++i) {
             EXPECT_EQ(viFindNext(list, name), VI_SUCCESS);

@@ -11,7 +11,7 @@ namespace passport::testing {
 namespace {
 
 class PassportLocking : public PassportFixture {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(Attach());
         script->devices = {{0, 5}};
@@ -44,7 +44,8 @@ TEST_F(PassportLocking, TheLockIsFreeAfterEveryOperation) {
         ViUInt32 count = 0;
         ViChar name[VI_FIND_BUFLEN];
         const ViStatus status = viFindRsrc(f.Rm(), "?*INSTR", &list, &count, name);
-        if (status >= 0) viClose(list);
+        if (status >= 0)
+            viClose(list);
         return status;
     };
     const auto srq = [](PassportFixture& f) {
@@ -54,10 +55,10 @@ TEST_F(PassportLocking, TheLockIsFreeAfterEveryOperation) {
     const auto none = [](FakeScript&) {};
     const Case cases[] = {
         {"open", none, openFive, VI_SUCCESS},
-        {"open, preparation fails", [](FakeScript& s) { s.prepareStatus = VI_ERROR_TMO; },
-         openFive, VI_ERROR_TMO},
-        {"open, name refused after taking the lock",
-         none, [](PassportFixture& f) {
+        {"open, preparation fails", [](FakeScript& s) { s.prepareStatus = VI_ERROR_TMO; }, openFive,
+         VI_ERROR_TMO},
+        {"open, name refused after taking the lock", none,
+         [](PassportFixture& f) {
              ViStatus status = VI_SUCCESS;
              f.Open("GPIB0::5::2::3::INSTR", &status);
              return status;

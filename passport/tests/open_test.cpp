@@ -10,7 +10,7 @@ namespace passport::testing {
 namespace {
 
 class OpenSessions : public PassportFixture {
-protected:
+  protected:
     ViUInt16 Get16(ViSession vi, ViAttr id) {
         ViUInt16 value = 0;
         EXPECT_EQ(viGetAttribute(vi, id, &value), VI_SUCCESS);
@@ -62,9 +62,9 @@ TEST_F(OpenSessions, NamesTheOpenCannotUseAreRefused) {
     ASSERT_TRUE(Attach());
     // A class word parses into a field but is no address; four fields name nothing.
     const std::string tooLong = "GPIB0" + std::string(40, ':') + "5::INSTR";
-    for (const std::string& name : {std::string("GPIB0::INSTR::INSTR"),
-                                    std::string("GPIB0::5::INSTR::INSTR"),
-                                    std::string("GPIB0::5::2::3::INSTR"), tooLong}) {
+    for (const std::string& name :
+         {std::string("GPIB0::INSTR::INSTR"), std::string("GPIB0::5::INSTR::INSTR"),
+          std::string("GPIB0::5::2::3::INSTR"), tooLong}) {
         ViStatus status = VI_SUCCESS;
         EXPECT_EQ(Open(name, &status), VI_NULL) << name;
         EXPECT_EQ(status, VI_ERROR_INV_RSRC_NAME) << name;

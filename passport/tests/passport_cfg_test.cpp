@@ -18,10 +18,10 @@ TEST(PassportCfg, ReadsYesNoKeysAndConfiguredInterfaces) {
         bool value;
     };
     // Only "yes" and "YES" count: "Yes" reads false.
-    for (const Case& c : {Case{"lower", false, true}, Case{"upper", false, true},
-                          Case{"mixed", true, false}, Case{"inside", false, true},
-                          Case{"no", true, false}, Case{"absent", true, true},
-                          Case{"absent", false, false}}) {
+    for (const Case& c :
+         {Case{"lower", false, true}, Case{"upper", false, true}, Case{"mixed", true, false},
+          Case{"inside", false, true}, Case{"no", true, false}, Case{"absent", true, true},
+          Case{"absent", false, false}}) {
         EXPECT_EQ(cfg.ReadIniBool("Flags", c.key, c.defaultValue), c.value) << c.key;
     }
     EXPECT_TRUE(cfg.IsInterfaceConfigured(2));

@@ -18,25 +18,22 @@ TEST_F(PassportTables, RegistersBothTablesInOrder) {
                      "viReadSTB", "viClear", "viGpibControlREN"}));
     EXPECT_EQ(visa::testing::RegisteredOperations("TvTest.GpibIntfcSesn"),
               (Names{"viFindRsrc", "viParseRsrc", "viOpen", "viClose", "viGetAttribute",
-                     "viSetAttribute", "viTerminate", "viEnableEvent", "viDisableEvent",
-                     "viWrite", "viRead", "viAssertTrigger", "viGpibControlREN",
-                     "viGpibControlATN", "viGpibSendIFC", "viGpibCommand",
-                     "viGpibPassControl"}));
+                     "viSetAttribute", "viTerminate", "viEnableEvent", "viDisableEvent", "viWrite",
+                     "viRead", "viAssertTrigger", "viGpibControlREN", "viGpibControlATN",
+                     "viGpibSendIFC", "viGpibCommand", "viGpibPassControl"}));
 }
 
 TEST_F(PassportTables, TheSecondPassportsTablesHaveTheirExtraOperations) {
     ASSERT_TRUE(Attach({.instrTableHasEvents = true, .intfcTableHasStbAndClear = true}));
     EXPECT_EQ(visa::testing::RegisteredOperations("TvTest.GpibInstrSesn"),
               (Names{"viFindRsrc", "viParseRsrc", "viOpen", "viClose", "viGetAttribute",
-                     "viSetAttribute", "viTerminate", "viEnableEvent", "viDisableEvent",
-                     "viWrite", "viRead", "viAssertTrigger", "viReadSTB", "viClear",
-                     "viGpibControlREN"}));
+                     "viSetAttribute", "viTerminate", "viEnableEvent", "viDisableEvent", "viWrite",
+                     "viRead", "viAssertTrigger", "viReadSTB", "viClear", "viGpibControlREN"}));
     EXPECT_EQ(visa::testing::RegisteredOperations("TvTest.GpibIntfcSesn"),
               (Names{"viFindRsrc", "viParseRsrc", "viOpen", "viClose", "viGetAttribute",
-                     "viSetAttribute", "viTerminate", "viEnableEvent", "viDisableEvent",
-                     "viWrite", "viRead", "viAssertTrigger", "viReadSTB", "viClear",
-                     "viGpibControlREN", "viGpibControlATN", "viGpibSendIFC", "viGpibCommand",
-                     "viGpibPassControl"}));
+                     "viSetAttribute", "viTerminate", "viEnableEvent", "viDisableEvent", "viWrite",
+                     "viRead", "viAssertTrigger", "viReadSTB", "viClear", "viGpibControlREN",
+                     "viGpibControlATN", "viGpibSendIFC", "viGpibCommand", "viGpibPassControl"}));
 }
 
 TEST_F(PassportTables, AttachIsRefusedWhenTheLockOrATableCannotBeMade) {

@@ -15,11 +15,11 @@ TEST(ResourceName, InterfaceWordsAreGpibAndDigitsOnly) {
         bool gpib;
         ViUInt16 number;
     };
-    for (const Case& c : {Case{"GPIB", true, 0}, Case{"gpib3", true, 3}, Case{"GPIB12", true, 12},
-                          Case{"GpIb65535", true, 65535}, Case{"GPIB65536", false, 0},
-                          Case{"GPIB-VXI0", false, 0}, Case{"GPIB+1", false, 0},
-                          Case{"GPIBx", false, 0}, Case{"XGPIB0", false, 0},
-                          Case{"GPI", false, 0}, Case{"ASRL1", false, 0}}) {
+    for (const Case& c :
+         {Case{"GPIB", true, 0}, Case{"gpib3", true, 3}, Case{"GPIB12", true, 12},
+          Case{"GpIb65535", true, 65535}, Case{"GPIB65536", false, 0}, Case{"GPIB-VXI0", false, 0},
+          Case{"GPIB+1", false, 0}, Case{"GPIBx", false, 0}, Case{"XGPIB0", false, 0},
+          Case{"GPI", false, 0}, Case{"ASRL1", false, 0}}) {
         ViUInt16 type = 9;
         ViUInt16 number = 9;
         EXPECT_EQ(ParseGpibToken(c.token, &type, &number), c.gpib) << c.token;
@@ -33,7 +33,7 @@ TEST(ResourceName, InterfaceWordsAreGpibAndDigitsOnly) {
 }
 
 class ParseNames : public PassportFixture {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(Attach()); }
     const PassportCfg& Cfg() { return Passport::Current()->Cfg(); }
 };
@@ -66,10 +66,16 @@ TEST_F(ParseNames, DeviceNames) {
         {"", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
         // Ten fields leave no room for the class the name implies.
         {"GPIB0::1::2::3::4::5::6::7::8::9::10", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
-        {"GPIB0::1::2::3::4::5::6::7::8::INSTR", VI_SUCCESS, 1, 0,
+        {"GPIB0::1::2::3::4::5::6::7::8::INSTR",
+         VI_SUCCESS,
+         1,
+         0,
          {1, 2, 3, 4, 5, 6, 7, 8, kClassInstr}},
         // Pieces after the eleventh are not looked at.
-        {"GPIB0::1::2::3::4::5::6::7::8::9::INSTR::junk", VI_SUCCESS, 1, 0,
+        {"GPIB0::1::2::3::4::5::6::7::8::9::INSTR::junk",
+         VI_SUCCESS,
+         1,
+         0,
          {1, 2, 3, 4, 5, 6, 7, 8, 9, kClassInstr}},
     };
     for (const ParseCase& c : cases) {

@@ -15,7 +15,7 @@ namespace {
 // A machine whose passport list holds the test passport, with devices at GPIB0::5,
 // GPIB0::9 and GPIB1::7.
 class Tvvisa : public ::testing::Test {
-protected:
+  protected:
     Tvvisa() {
         machine.WriteFile("windows/win.ini", "[VXIPNP]\nVXIPNPPATH=C:\\VXIPNP\\\n");
         machine.WriteFile("drives/c/VXIPNP/winNT/TvTestPassport/TvTestPassport.ini",
@@ -39,7 +39,8 @@ protected:
         FILE* pipe = popen(command.c_str(), "r");
         std::string output;
         char chunk[256];
-        while (std::fgets(chunk, sizeof chunk, pipe)) output += chunk;
+        while (std::fgets(chunk, sizeof chunk, pipe))
+            output += chunk;
         const int status = pclose(pipe);
         *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return output;

@@ -13,7 +13,7 @@ namespace passport {
 enum class AttributeWidth { Bits8, Bits16, Bits32, Text };
 
 class AttributeStore {
-public:
+  public:
     // Defines (or redefines) an attribute with its width and initial value.
     void Define(ViAttr id, AttributeWidth width, std::uint32_t value);
     void DefineText(ViAttr id, std::string text);
@@ -29,7 +29,7 @@ public:
     // the store does not hold.
     ViStatus CopyOut(ViAttr id, void* out) const;
 
-private:
+  private:
     struct Stored {
         AttributeWidth width = AttributeWidth::Bits16;
         std::uint32_t value = 0;

@@ -14,7 +14,7 @@ class GpibInstrSesn;
 class GpibIntfcSesn;
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // A fresh session of the backend's device or board class.

@@ -12,11 +12,11 @@
 namespace passport {
 
 class GpibInstrSesn : public PassportSesn {
-public:
+  public:
     GpibInstrSesn();
 
-    ViStatus LookupAttribute(ViConstString name, ViPUInt16 readOnly, ViPUInt16 typeCode,
-                             ViAttr* id, ViUInt32 reserved) override;
+    ViStatus LookupAttribute(ViConstString name, ViPUInt16 readOnly, ViPUInt16 typeCode, ViAttr* id,
+                             ViUInt32 reserved) override;
     ViStatus Close() override;
     ViStatus GetAttribute(ViAttr id, void* value) override;
     ViStatus SetAttribute(ViAttr id, ViUInt32 value) override;
@@ -26,8 +26,8 @@ public:
     ViStatus Open(ViChar* name, ViAccessMode mode, ViUInt32 timeout);
 
     // The lookup of the class, with no session at hand (while a find tests attributes).
-    static ViStatus LookupClassAttribute(ViConstString name, ViPUInt16 readOnly,
-                                         ViPUInt16 typeCode, ViAttr* id);
+    static ViStatus LookupClassAttribute(ViConstString name, ViPUInt16 readOnly, ViPUInt16 typeCode,
+                                         ViAttr* id);
 
     AttributeStore& Attributes() { return attributes_; }
     const AttributeStore& Attributes() const { return attributes_; }
@@ -42,17 +42,18 @@ public:
     // resource name when it was opened through an alias, else GPIB<n>.
     std::string SettingsSection() const;
 
-protected:
+  protected:
     // Backend steps of Open, with the lock held: read the session settings and prepare the
     // board. A failure is Open's answer.
     virtual ViStatus PrepareOpen() = 0;
     // Backend probe of the device after the open's delay, with the lock held.
     virtual bool ProbeDevice() = 0;
     // Called after SetAttribute stored VI_ATTR_SEND_END_EN, VI_ATTR_TERMCHAR,
-    // VI_ATTR_TMO_VALUE or VI_ATTR_TERMCHAR_EN; its answer is SetAttribute's.
+    // VI_ATTR_TMO_VALUE or VI_ATTR_TERMCHAR_EN, without the lock (a backend that passes the
+    // setting to its driver takes it); its answer is SetAttribute's.
     virtual ViStatus SettingChanged(ViAttr id);
 
-private:
+  private:
     AttributeStore attributes_;
     ViUInt16 primary_ = 16;
     ViUInt16 secondary_ = 0;

@@ -9,11 +9,11 @@
 namespace passport {
 
 class GpibIntfcSesn : public PassportSesn {
-public:
+  public:
     GpibIntfcSesn();
 
-    ViStatus LookupAttribute(ViConstString name, ViPUInt16 readOnly, ViPUInt16 typeCode,
-                             ViAttr* id, ViUInt32 reserved) override;
+    ViStatus LookupAttribute(ViConstString name, ViPUInt16 readOnly, ViPUInt16 typeCode, ViAttr* id,
+                             ViUInt32 reserved) override;
     ViStatus Close() override;
     ViStatus GetAttribute(ViAttr id, void* value) override;
     ViStatus SetAttribute(ViAttr id, ViUInt32 value) override;
@@ -22,8 +22,8 @@ public:
     ViStatus Open(ViChar* name, ViAccessMode mode, ViUInt32 timeout);
 
     // The lookup of the class, with no session at hand (while a find tests attributes).
-    static ViStatus LookupClassAttribute(ViConstString name, ViPUInt16 readOnly,
-                                         ViPUInt16 typeCode, ViAttr* id);
+    static ViStatus LookupClassAttribute(ViConstString name, ViPUInt16 readOnly, ViPUInt16 typeCode,
+                                         ViAttr* id);
 
     AttributeStore& Attributes() { return attributes_; }
     const AttributeStore& Attributes() const { return attributes_; }
@@ -31,14 +31,14 @@ public:
     ViInt16 DriverAddress() const { return -1; }
     ViUInt16 InterfaceNumber() const;
 
-protected:
+  protected:
     // Backend steps of Open, with the lock held: read the board settings, check the board
     // is present and initialise it. A failure is Open's answer.
     virtual ViStatus PrepareOpen() = 0;
     // The live SRQ line, with the lock held; by default the stored value.
     virtual ViStatus ReadSrqState(ViPUInt16 state);
 
-private:
+  private:
     AttributeStore attributes_;
 };
 

@@ -40,7 +40,7 @@ struct PassportTraits {
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;
 
 class Passport {
-public:
+  public:
     // The passport library's DllMain: process attach builds the passport, refusing
     // (FALSE) when the lock, the configuration object or a table cannot be made; detach
     // destroys it and tells the host.
@@ -61,7 +61,7 @@ public:
     std::string InstrTableName() const { return traits_.name + ".GpibInstrSesn"; }
     std::string IntfcTableName() const { return traits_.name + ".GpibIntfcSesn"; }
 
-private:
+  private:
     explicit Passport(const PassportTraits& traits) : traits_(traits) {}
     bool Attach(void* instance, const BackendFactory& makeBackend);
     ViStatus RegisterInstrTable();

@@ -9,7 +9,7 @@
 namespace passport {
 
 class PassportCfg {
-public:
+  public:
     explicit PassportCfg(std::string iniPath);
 
     const std::string& IniPath() const { return iniPath_; }
@@ -34,7 +34,7 @@ public:
 
     static constexpr ViInt16 kAbsent = 9999;
 
-private:
+  private:
     std::string iniPath_;
 };
 

@@ -9,7 +9,7 @@
 namespace passport {
 
 class PassportLock {
-public:
+  public:
     // Creates the semaphore (initial and maximum count 1); the status says whether it could.
     ViStatus Create(const std::string& name);
 
@@ -21,7 +21,7 @@ public:
 
     // Holds the lock for its scope; releases it exactly once, on every path out.
     class Held {
-    public:
+      public:
         explicit Held(PassportLock& lock) : lock_(lock), status_(lock.Take()) {}
         ~Held() { Release(); }
         Held(const Held&) = delete;
@@ -38,13 +38,13 @@ public:
             }
         }
 
-    private:
+      private:
         PassportLock& lock_;
         ViStatus status_;
         bool released_ = false;
     };
 
-private:
+  private:
     PpSemaphore handle_ = 0;
 };
 

@@ -8,7 +8,7 @@
 namespace passport {
 
 class PassportSesn {
-public:
+  public:
     PassportSesn() = default;
     // A session that was not closed closes itself first (without destroying itself again).
     virtual ~PassportSesn();
@@ -21,8 +21,7 @@ public:
     virtual ViStatus GetAttribute(ViAttr id, void* value);
     virtual ViStatus SetAttribute(ViAttr id, ViUInt32 value);
     virtual ViStatus Terminate(ViUInt16 degree, ViJobId jobId);
-    virtual ViStatus EnableEvent(ViEventType eventType, ViUInt16 mechanism,
-                                 ViEventFilter context);
+    virtual ViStatus EnableEvent(ViEventType eventType, ViUInt16 mechanism, ViEventFilter context);
     virtual ViStatus DisableEvent(ViEventType eventType, ViUInt16 mechanism);
     virtual ViStatus Write(ViConstBuf buf, ViUInt32 count, ViPUInt32 retCount);
     virtual ViStatus Read(ViBuf buf, ViUInt32 count, ViPUInt32 retCount);
@@ -40,13 +39,13 @@ public:
     bool IsClosed() const { return closed_; }
     bool IsDestroying() const { return destroying_; }
 
-protected:
+  protected:
     // The close both session classes share: under the passport's lock, clears the record's
     // session object and forgets the record, then destroys the session unless it is being
     // destroyed already. The session is gone when this answers VI_SUCCESS from a Close.
     ViStatus CloseSession();
 
-private:
+  private:
     PpSessionRecord* record_ = nullptr;
     ViUInt16 closed_ = 0;
     ViUInt16 destroying_ = 0;

@@ -15,21 +15,25 @@ namespace {
 template <typename F>
 ViStatus UnderLock(FakeScript& script, F&& f) {
     PassportLock::Held held(Passport::Current()->Lock());
-    if (held.Failed()) return VI_ERROR_SYSTEM_ERROR;
-    if (script.duringOperation) script.duringOperation();
-    if (script.ioStatus < 0) return script.ioStatus;
+    if (held.Failed())
+        return VI_ERROR_SYSTEM_ERROR;
+    if (script.duringOperation)
+        script.duringOperation();
+    if (script.ioStatus < 0)
+        return script.ioStatus;
     return f();
 }
 
 class FakeInstrSesn : public GpibInstrSesn {
-public:
+  public:
     explicit FakeInstrSesn(std::shared_ptr<FakeScript> script) : script_(std::move(script)) {}
 
     ViStatus Write(ViConstBuf buf, ViUInt32 count, ViPUInt32 retCount) override {
         return UnderLock(*script_, [&] {
             last_.assign(reinterpret_cast<const char*>(buf), count);
             script_->log.push_back("write " + std::to_string(PrimaryAddress()) + " " + last_);
-            if (retCount) *retCount = count;
+            if (retCount)
+                *retCount = count;
             return VI_SUCCESS;
         });
     }
@@ -42,14 +46,15 @@ public:
                 it != script_->answers.end()) {
                 answer = it->second;
             } else if (win::StartsWithText(last_, "*IDN?")) {
-                answer = "Tolvaner Instruments,Fake " + std::to_string(PrimaryAddress()) +
-                         ",0,1.0\n";
+                answer =
+                    "Tolvaner Instruments,Fake " + std::to_string(PrimaryAddress()) + ",0,1.0\n";
             } else {
                 answer = last_;
             }
             const ViUInt32 n = std::min<ViUInt32>(count, static_cast<ViUInt32>(answer.size()));
             std::memcpy(buf, answer.data(), n);
-            if (retCount) *retCount = n;
+            if (retCount)
+                *retCount = n;
             return n == count && n < answer.size() ? VI_SUCCESS_MAX_CNT : VI_SUCCESS;
         });
     }
@@ -75,9 +80,10 @@ public:
         });
     }
 
-protected:
+  protected:
     ViStatus PrepareOpen() override {
-        if (script_->duringOperation) script_->duringOperation();
+        if (script_->duringOperation)
+            script_->duringOperation();
         script_->log.push_back("prepare " + Attributes().Text(VI_ATTR_RSRC_NAME) + " settings " +
                                SettingsSection());
         return script_->prepareStatus;
@@ -95,13 +101,13 @@ protected:
         return script_->settingStatus;
     }
 
-private:
+  private:
     std::shared_ptr<FakeScript> script_;
     std::string last_;
 };
 
 class FakeIntfcSesn : public GpibIntfcSesn {
-public:
+  public:
     explicit FakeIntfcSesn(std::shared_ptr<FakeScript> script) : script_(std::move(script)) {}
 
     ViStatus GpibSendIFC() override {
@@ -111,20 +117,22 @@ public:
         });
     }
 
-protected:
+  protected:
     ViStatus PrepareOpen() override {
-        if (script_->duringOperation) script_->duringOperation();
+        if (script_->duringOperation)
+            script_->duringOperation();
         script_->log.push_back("prepare " + Attributes().Text(VI_ATTR_RSRC_NAME));
         return script_->prepareStatus;
     }
 
     ViStatus ReadSrqState(ViPUInt16 state) override {
-        if (script_->duringOperation) script_->duringOperation();
+        if (script_->duringOperation)
+            script_->duringOperation();
         *state = script_->srqState;
         return script_->srqStatus;
     }
 
-private:
+  private:
     std::shared_ptr<FakeScript> script_;
 };
 
@@ -134,11 +142,12 @@ FakeScript FakeScript::FromIni(const PassportCfg& cfg) {
     FakeScript script;
     for (auto n = cfg.FirstConfiguredInterface(); n; n = cfg.NextConfiguredInterface(*n)) {
         ViChar text[256] = {};
-        PpIniString(cfg.IniPath().c_str(), PassportCfg::InterfaceSection(*n).c_str(), "Devices",
-                    "", text);
+        PpIniString(cfg.IniPath().c_str(), PassportCfg::InterfaceSection(*n).c_str(), "Devices", "",
+                    text);
         std::istringstream list(text);
         for (std::string address; std::getline(list, address, ',');) {
-            if (!address.empty()) script.devices.insert({*n, std::stoi(address)});
+            if (!address.empty())
+                script.devices.insert({*n, std::stoi(address)});
         }
     }
     return script;
@@ -153,9 +162,11 @@ std::unique_ptr<GpibIntfcSesn> FakeBackend::NewIntfcSesn() {
 }
 
 ViStatus FakeBackend::EnumerateDevices(std::vector<std::string>& names) {
-    if (script_->duringOperation) script_->duringOperation();
+    if (script_->duringOperation)
+        script_->duringOperation();
     script_->log.push_back("enumerate");
-    if (script_->enumerateStatus < 0) return script_->enumerateStatus;
+    if (script_->enumerateStatus < 0)
+        return script_->enumerateStatus;
     for (const auto& [n, address] : script_->devices) {
         names.push_back("GPIB" + std::to_string(n) + "::" + std::to_string(address) + "::INSTR");
     }

@@ -42,14 +42,14 @@ struct FakeScript {
 };
 
 class FakeBackend : public Backend {
-public:
+  public:
     explicit FakeBackend(std::shared_ptr<FakeScript> script) : script_(std::move(script)) {}
 
     std::unique_ptr<GpibInstrSesn> NewInstrSesn() override;
     std::unique_ptr<GpibIntfcSesn> NewIntfcSesn() override;
     ViStatus EnumerateDevices(std::vector<std::string>& names) override;
 
-private:
+  private:
     std::shared_ptr<FakeScript> script_;
 };
 

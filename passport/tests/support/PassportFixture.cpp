@@ -28,7 +28,8 @@ bool PassportFixture::Attach(PassportTraits traits) {
 }
 
 void PassportFixture::Detach() {
-    if (Passport::Current()) Passport::DllMain(this, win::DLL_PROCESS_DETACH, {}, {});
+    if (Passport::Current())
+        Passport::DllMain(this, win::DLL_PROCESS_DETACH, {}, {});
 }
 
 ViSession PassportFixture::Rm() {
@@ -41,7 +42,8 @@ ViSession PassportFixture::Rm() {
 ViSession PassportFixture::Open(const std::string& name, ViStatus* status) {
     ViSession vi = VI_NULL;
     const ViStatus result = viOpen(Rm(), name.c_str(), VI_NO_LOCK, 0, &vi);
-    if (status) *status = result;
+    if (status)
+        *status = result;
     return result < 0 ? VI_NULL : vi;
 }
 
@@ -51,7 +53,8 @@ bool PassportFixture::LockIsFree() {
     std::thread([&] {
         const PpSemaphore lock = Passport::Current()->Lock().Handle();
         free = PpWaitSemaphore(lock, 0, 0) == VI_SUCCESS;
-        if (free) PpReleaseSemaphore(lock, 0);
+        if (free)
+            PpReleaseSemaphore(lock, 0);
     }).join();
     return free;
 }

@@ -27,7 +27,7 @@ inline constexpr const char* kIni =
     "[GPIB0::5::INSTR]\ntmo=5000\n";
 
 class PassportFixture : public ::testing::Test {
-public:
+  public:
     PassportFixture();
     ~PassportFixture() override;
 
@@ -45,7 +45,7 @@ public:
     std::shared_ptr<FakeScript> script = std::make_shared<FakeScript>();
     std::vector<ViUInt32> delays;
 
-private:
+  private:
     ViSession rm_ = VI_NULL;
 };
 

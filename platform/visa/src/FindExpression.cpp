@@ -15,8 +15,8 @@ namespace visa {
 struct FindExpression::Pattern {
     enum class Kind { Char, Any, Set, Sequence, Either, Star, Plus };
     Kind kind = Kind::Sequence;
-    char c = 0;                // Char, folded to lower case
-    std::bitset<256> set;      // Set, both cases present
+    char c = 0;            // Char, folded to lower case
+    std::bitset<256> set;  // Set, both cases present
     std::vector<Pattern> parts;
 };
 
@@ -32,16 +32,17 @@ Pattern MakePattern(Pattern::Kind kind) {
 }
 
 class PatternParser {
-public:
+  public:
     explicit PatternParser(std::string_view text) : text_(text) {}
 
     std::optional<Pattern> Parse() {
         auto result = Alternatives();
-        if (!result || pos_ != text_.size()) return std::nullopt;
+        if (!result || pos_ != text_.size())
+            return std::nullopt;
         return result;
     }
 
-private:
+  private:
     bool AtEnd() const { return pos_ >= text_.size(); }
     char Peek() const { return text_[pos_]; }
 
@@ -49,12 +50,15 @@ private:
         Pattern either = MakePattern(Pattern::Kind::Either);
         for (;;) {
             auto sequence = Sequence();
-            if (!sequence) return std::nullopt;
+            if (!sequence)
+                return std::nullopt;
             either.parts.push_back(std::move(*sequence));
-            if (AtEnd() || Peek() != '|') break;
+            if (AtEnd() || Peek() != '|')
+                break;
             ++pos_;
         }
-        if (either.parts.size() == 1) return std::move(either.parts.front());
+        if (either.parts.size() == 1)
+            return std::move(either.parts.front());
         return either;
     }
 
@@ -62,9 +66,11 @@ private:
         Pattern sequence = MakePattern(Pattern::Kind::Sequence);
         while (!AtEnd() && Peek() != '|' && Peek() != ')') {
             auto atom = Atom();
-            if (!atom) return std::nullopt;
+            if (!atom)
+                return std::nullopt;
             while (!AtEnd() && (Peek() == '*' || Peek() == '+')) {
-                Pattern repeat = MakePattern(Peek() == '*' ? Pattern::Kind::Star : Pattern::Kind::Plus);
+                Pattern repeat =
+                    MakePattern(Peek() == '*' ? Pattern::Kind::Star : Pattern::Kind::Plus);
                 repeat.parts.push_back(std::move(*atom));
                 atom = std::move(repeat);
                 ++pos_;
@@ -84,14 +90,16 @@ private:
                 return MakePattern(Pattern::Kind::Any);
             case '(': {
                 auto inner = Alternatives();
-                if (!inner || AtEnd() || Peek() != ')') return std::nullopt;
+                if (!inner || AtEnd() || Peek() != ')')
+                    return std::nullopt;
                 ++pos_;
                 return inner;
             }
             case '[':
                 return Set();
             case '\\':
-                if (AtEnd()) return std::nullopt;
+                if (AtEnd())
+                    return std::nullopt;
                 return Literal(text_[pos_++]);
             default:
                 return Literal(c);
@@ -113,11 +121,14 @@ private:
         }
         bool any = false;
         for (;;) {
-            if (AtEnd()) return std::nullopt;
+            if (AtEnd())
+                return std::nullopt;
             char first = text_[pos_++];
-            if (first == ']') break;
+            if (first == ']')
+                break;
             if (first == '\\') {
-                if (AtEnd()) return std::nullopt;
+                if (AtEnd())
+                    return std::nullopt;
                 first = text_[pos_++];
             }
             char last = first;
@@ -125,7 +136,8 @@ private:
                 pos_++;
                 last = text_[pos_++];
                 if (last == '\\') {
-                    if (AtEnd()) return std::nullopt;
+                    if (AtEnd())
+                        return std::nullopt;
                     last = text_[pos_++];
                 }
                 if (static_cast<unsigned char>(last) < static_cast<unsigned char>(first)) {
@@ -139,8 +151,10 @@ private:
             }
             any = true;
         }
-        if (!any) return std::nullopt;
-        if (negate) p.set.flip();
+        if (!any)
+            return std::nullopt;
+        if (negate)
+            p.set.flip();
         return p;
     }
 
@@ -157,23 +171,28 @@ Positions Step(const Pattern& p, std::string_view s, const Positions& in) {
         case Pattern::Kind::Any:
         case Pattern::Kind::Set:
             for (std::size_t i = 0; i < n; ++i) {
-                if (!in[i]) continue;
+                if (!in[i])
+                    continue;
                 const char c = s[i];
-                const bool ok = p.kind == Pattern::Kind::Any ||
-                                (p.kind == Pattern::Kind::Char && win::ToLowerAscii(c) == p.c) ||
-                                (p.kind == Pattern::Kind::Set && p.set.test(static_cast<unsigned char>(c)));
-                if (ok) out[i + 1] = true;
+                const bool ok =
+                    p.kind == Pattern::Kind::Any ||
+                    (p.kind == Pattern::Kind::Char && win::ToLowerAscii(c) == p.c) ||
+                    (p.kind == Pattern::Kind::Set && p.set.test(static_cast<unsigned char>(c)));
+                if (ok)
+                    out[i + 1] = true;
             }
             return out;
         case Pattern::Kind::Sequence: {
             Positions current = in;
-            for (const Pattern& part : p.parts) current = Step(part, s, current);
+            for (const Pattern& part : p.parts)
+                current = Step(part, s, current);
             return current;
         }
         case Pattern::Kind::Either:
             for (const Pattern& part : p.parts) {
                 const Positions reached = Step(part, s, in);
-                for (std::size_t i = 0; i <= n; ++i) out[i] = out[i] || reached[i];
+                for (std::size_t i = 0; i <= n; ++i)
+                    out[i] = out[i] || reached[i];
             }
             return out;
         case Pattern::Kind::Star:
@@ -190,7 +209,8 @@ Positions Step(const Pattern& p, std::string_view s, const Positions& in) {
                         grew = true;
                     }
                 }
-                if (!grew) return reach;
+                if (!grew)
+                    return reach;
             }
         }
     }
@@ -224,23 +244,26 @@ Clause MakeClause(Clause::Kind kind) {
 }
 
 class ClauseParser {
-public:
+  public:
     explicit ClauseParser(std::string_view text) : text_(text) {}
 
     std::optional<Clause> Parse() {
         auto result = Or();
         SkipBlanks();
-        if (!result || pos_ != text_.size()) return std::nullopt;
+        if (!result || pos_ != text_.size())
+            return std::nullopt;
         return result;
     }
 
-private:
+  private:
     void SkipBlanks() {
-        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_])))
+            ++pos_;
     }
     bool Take(std::string_view token) {
         SkipBlanks();
-        if (text_.substr(pos_, token.size()) != token) return false;
+        if (text_.substr(pos_, token.size()) != token)
+            return false;
         pos_ += token.size();
         return true;
     }
@@ -250,11 +273,14 @@ private:
         Clause joined = MakeClause(kind);
         for (;;) {
             auto part = (this->*operand)();
-            if (!part) return std::nullopt;
+            if (!part)
+                return std::nullopt;
             joined.parts.push_back(std::move(*part));
-            if (!Take(token)) break;
+            if (!Take(token))
+                break;
         }
-        if (joined.parts.size() == 1) return std::move(joined.parts.front());
+        if (joined.parts.size() == 1)
+            return std::move(joined.parts.front());
         return joined;
     }
 
@@ -267,14 +293,16 @@ private:
         if (pos_ < text_.size() && text_[pos_] == '!' && text_.substr(pos_, 2) != "!=") {
             ++pos_;
             auto inner = Not();
-            if (!inner) return std::nullopt;
+            if (!inner)
+                return std::nullopt;
             Clause negation = MakeClause(Clause::Kind::Not);
             negation.parts.push_back(std::move(*inner));
             return negation;
         }
         if (Take("(")) {
             auto inner = Or();
-            if (!inner || !Take(")")) return std::nullopt;
+            if (!inner || !Take(")"))
+                return std::nullopt;
             return inner;
         }
         return Comparison();
@@ -304,21 +332,26 @@ private:
                 break;
             }
         }
-        if (!found || !Literal(c)) return std::nullopt;
+        if (!found || !Literal(c))
+            return std::nullopt;
         return c;
     }
 
     bool Literal(Clause& c) {
         SkipBlanks();
-        if (pos_ >= text_.size()) return false;
+        if (pos_ >= text_.size())
+            return false;
         if (text_[pos_] == '"') {
             ++pos_;
             std::string value;
             for (;;) {
-                if (pos_ >= text_.size()) return false;
+                if (pos_ >= text_.size())
+                    return false;
                 char ch = text_[pos_++];
-                if (ch == '"') break;
-                if (ch == '\\' && pos_ < text_.size()) ch = text_[pos_++];
+                if (ch == '"')
+                    break;
+                if (ch == '\\' && pos_ < text_.size())
+                    ch = text_[pos_++];
                 value += ch;
             }
             c.literalIsText = true;
@@ -339,10 +372,13 @@ private:
         const char* first = text_.data() + pos_;
         const char* last = text_.data() + text_.size();
         const auto [end, error] = std::from_chars(first, last, magnitude, base);
-        if (error != std::errc() || end == first) return false;
-        if (magnitude > static_cast<std::uint64_t>(INT64_MAX)) return false;
+        if (error != std::errc() || end == first)
+            return false;
+        if (magnitude > static_cast<std::uint64_t>(INT64_MAX))
+            return false;
         pos_ += static_cast<std::size_t>(end - first);
-        c.number = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+        c.number =
+            negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
         return true;
     }
 
@@ -351,7 +387,8 @@ private:
 };
 
 std::int64_t AsNumber(const ClauseValue& v) {
-    if (v.width >= 64) return static_cast<std::int64_t>(v.bits);
+    if (v.width >= 64)
+        return static_cast<std::int64_t>(v.bits);
     const std::uint64_t mask = (std::uint64_t{1} << v.width) - 1;
     const std::uint64_t bits = v.bits & mask;
     if (v.isSigned && (bits >> (v.width - 1)) != 0) {
@@ -363,13 +400,14 @@ std::int64_t AsNumber(const ClauseValue& v) {
 // A negative literal against an unsigned attribute names the same bits (-1 is 0xFFFF for a
 // 16-bit attribute), as the attribute would store it.
 std::int64_t LiteralFor(const ClauseValue& v, std::int64_t literal) {
-    if (v.isSigned || literal >= 0 || v.width >= 64) return literal;
+    if (v.isSigned || literal >= 0 || v.width >= 64)
+        return literal;
     const std::uint64_t mask = (std::uint64_t{1} << v.width) - 1;
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(literal) & mask);
 }
 
 class ClauseEvaluator {
-public:
+  public:
     explicit ClauseEvaluator(const ClauseValueSource& values) : values_(values) {}
 
     bool failed = false;
@@ -378,12 +416,14 @@ public:
         switch (c.kind) {
             case Clause::Kind::Or:
                 for (const Clause& part : c.parts) {
-                    if (Holds(part)) return true;
+                    if (Holds(part))
+                        return true;
                 }
                 return false;
             case Clause::Kind::And:
                 for (const Clause& part : c.parts) {
-                    if (!Holds(part)) return false;
+                    if (!Holds(part))
+                        return false;
                 }
                 return true;
             case Clause::Kind::Not:
@@ -394,7 +434,7 @@ public:
         return false;
     }
 
-private:
+  private:
     bool Compare(const Clause& c) {
         const std::optional<ClauseValue> value = values_(c.attribute);
         if (!value || value->isText != c.literalIsText) {
@@ -414,12 +454,18 @@ private:
             order = a < b ? -1 : (a > b ? 1 : 0);
         }
         switch (c.op) {
-            case Clause::Op::Eq: return order == 0;
-            case Clause::Op::Ne: return order != 0;
-            case Clause::Op::Lt: return order < 0;
-            case Clause::Op::Gt: return order > 0;
-            case Clause::Op::Le: return order <= 0;
-            case Clause::Op::Ge: return order >= 0;
+            case Clause::Op::Eq:
+                return order == 0;
+            case Clause::Op::Ne:
+                return order != 0;
+            case Clause::Op::Lt:
+                return order < 0;
+            case Clause::Op::Gt:
+                return order > 0;
+            case Clause::Op::Le:
+                return order <= 0;
+            case Clause::Op::Ge:
+                return order >= 0;
         }
         return false;
     }
@@ -428,8 +474,10 @@ private:
 };
 
 std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -448,21 +496,25 @@ std::optional<FindExpression> FindExpression::Parse(std::string_view expression)
     bool hasClause = false;
     if (const std::size_t brace = expression.find('{'); brace != std::string_view::npos) {
         const std::string_view rest = Trimmed(expression.substr(brace));
-        if (rest.size() < 2 || rest.back() != '}') return std::nullopt;
+        if (rest.size() < 2 || rest.back() != '}')
+            return std::nullopt;
         clauseText = rest.substr(1, rest.size() - 2);
         patternText = expression.substr(0, brace);
         hasClause = true;
     }
     patternText = Trimmed(patternText);
-    if (patternText.empty()) return std::nullopt;
+    if (patternText.empty())
+        return std::nullopt;
 
     auto pattern = PatternParser(patternText).Parse();
-    if (!pattern) return std::nullopt;
+    if (!pattern)
+        return std::nullopt;
     FindExpression result;
     result.pattern_ = std::make_unique<Pattern>(std::move(*pattern));
     if (hasClause) {
         auto clause = ClauseParser(clauseText).Parse();
-        if (!clause) return std::nullopt;
+        if (!clause)
+            return std::nullopt;
         result.clause_ = std::make_unique<Clause>(std::move(*clause));
     }
     return result;
@@ -474,10 +526,13 @@ bool FindExpression::MatchesName(std::string_view name) const {
     return Step(*pattern_, name, start)[name.size()];
 }
 
-bool FindExpression::HasClause() const { return clause_ != nullptr; }
+bool FindExpression::HasClause() const {
+    return clause_ != nullptr;
+}
 
 bool FindExpression::ClauseHolds(const ClauseValueSource& values) const {
-    if (!clause_) return true;
+    if (!clause_)
+        return true;
     ClauseEvaluator evaluator(values);
     const bool holds = evaluator.Holds(*clause_);
     return holds && !evaluator.failed;

@@ -31,7 +31,7 @@ struct ClauseValue {
 using ClauseValueSource = std::function<std::optional<ClauseValue>(const std::string& name)>;
 
 class FindExpression {
-public:
+  public:
     // Nothing for a malformed expression.
     static std::optional<FindExpression> Parse(std::string_view expression);
 
@@ -47,7 +47,7 @@ public:
     struct Pattern;
     struct Clause;
 
-private:
+  private:
     FindExpression();
     std::unique_ptr<Pattern> pattern_;
     std::unique_ptr<Clause> clause_;

@@ -11,10 +11,13 @@ namespace {
 std::string OsFolder() {
     win::OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;
-    if (!win::GetVersionEx(&info)) return "";
+    if (!win::GetVersionEx(&info))
+        return "";
     switch (info.dwPlatformId) {
-        case win::VER_PLATFORM_WIN32_WINDOWS: return "win95";
-        case win::VER_PLATFORM_WIN32_NT: return "winNT";
+        case win::VER_PLATFORM_WIN32_WINDOWS:
+            return "win95";
+        case win::VER_PLATFORM_WIN32_NT:
+            return "winNT";
     }
     return "";
 }
@@ -28,10 +31,13 @@ std::string FrameworkFolder() {
                             "SOFTWARE\\VXIPNP_Alliance\\VXIPNP\\CurrentVersion", "VXIPNPPATH")
                    .value_or("");
     }
-    if (root.empty()) return "";
-    if (root.back() != '\\') root += '\\';
+    if (root.empty())
+        return "";
+    if (root.back() != '\\')
+        root += '\\';
     std::string folder = root + OsFolder();
-    while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    while (!folder.empty() && folder.back() == '\\')
+        folder.pop_back();
     return folder;
 }
 

@@ -30,7 +30,7 @@ struct PpContextData {
 namespace visa {
 
 class Host {
-public:
+  public:
     static Host& Instance();
 
     // Passport interface.
@@ -87,7 +87,7 @@ public:
     void DelayHook(std::function<void(ViUInt32)> hook);
     void Reset();
 
-private:
+  private:
     struct Session {
         ViSession rm = VI_NULL;
         PpSessionRecord record{};

@@ -20,8 +20,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool PlainNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_';
 }
 
 }  // namespace
@@ -44,13 +44,16 @@ std::shared_ptr<NamedSemaphore> NamedSemaphore::Open(const std::filesystem::path
     std::error_code ec;
     std::filesystem::create_directories(lockFile.parent_path(), ec);
     const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
+    if (fd < 0)
+        return nullptr;
     return std::make_shared<NamedSemaphore>(fd);
 }
 
 NamedSemaphore::NamedSemaphore(int fd) : fd_(fd) {}
 
-NamedSemaphore::~NamedSemaphore() { ::close(fd_); }
+NamedSemaphore::~NamedSemaphore() {
+    ::close(fd_);
+}
 
 ViStatus NamedSemaphore::Wait(ViInt32 timeout) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout < 0 ? 0 : timeout);
@@ -64,7 +67,8 @@ ViStatus NamedSemaphore::Wait(ViInt32 timeout) {
         held_ = true;
     }
     // This thread now owns the process's share; the flock decides between processes.
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     ViStatus status = VI_SUCCESS;
     if (!LockFile(timeout < 0 ? -1 : static_cast<ViInt32>(std::max<long long>(0, left.count())),
                   &status)) {
@@ -78,8 +82,10 @@ ViStatus NamedSemaphore::Wait(ViInt32 timeout) {
 bool NamedSemaphore::LockFile(ViInt32 timeout, ViStatus* status) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout < 0 ? 0 : timeout);
     for (;;) {
-        if (::flock(fd_, timeout < 0 ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno == EINTR) continue;
+        if (::flock(fd_, timeout < 0 ? LOCK_EX : LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
         if (errno != EWOULDBLOCK) {
             *status = VI_ERROR_SYSTEM_ERROR;
             return false;
@@ -95,7 +101,8 @@ bool NamedSemaphore::LockFile(ViInt32 timeout, ViStatus* status) {
 
 void NamedSemaphore::Release() {
     std::lock_guard lock(mutex_);
-    if (!held_) return;
+    if (!held_)
+        return;
     ::flock(fd_, LOCK_UN);
     held_ = false;
     freed_.notify_one();

@@ -14,7 +14,7 @@
 namespace visa {
 
 class NamedSemaphore {
-public:
+  public:
     // Opens the lock file, creating it and its folder; nothing when that fails.
     static std::shared_ptr<NamedSemaphore> Open(const std::filesystem::path& lockFile);
     // The lock file of a name under the machine's run folder: characters other than
@@ -32,7 +32,7 @@ public:
     // Releases it when it is held; a release of a free semaphore does nothing.
     void Release();
 
-private:
+  private:
     bool LockFile(ViInt32 timeout, ViStatus* status);
 
     int fd_;

@@ -18,7 +18,8 @@ void OperationTable::Register(const std::string& operation, PpEntry entry) {
 
 PpEntry OperationTable::Entry(std::string_view operation) const {
     for (const auto& [name, entry] : operations_) {
-        if (name == operation) return entry;
+        if (name == operation)
+            return entry;
     }
     return nullptr;
 }
@@ -26,7 +27,8 @@ PpEntry OperationTable::Entry(std::string_view operation) const {
 std::vector<std::string> OperationTable::OperationNames() const {
     std::vector<std::string> names;
     names.reserve(operations_.size());
-    for (const auto& op : operations_) names.push_back(op.first);
+    for (const auto& op : operations_)
+        names.push_back(op.first);
     return names;
 }
 

@@ -13,7 +13,7 @@
 namespace visa {
 
 class OperationTable {
-public:
+  public:
     // owner: the passport load that created the table, 0 for one made outside a load.
     OperationTable(PpTable handle, std::string name, ViVersion version, std::uint64_t owner);
 
@@ -33,7 +33,7 @@ public:
     bool Retired() const { return retired_; }
     void Retire() { retired_ = true; }
 
-private:
+  private:
     PpTable handle_;
     std::string name_;
     ViVersion version_;

@@ -22,7 +22,8 @@ extern "C" {
 
 ViStatus PpIniString(ViConstString path, ViConstString section, ViConstString key,
                      ViConstString defaultText, ViChar* buffer) {
-    if (!path || !buffer) return VI_ERROR_INV_PARAMETER;
+    if (!path || !buffer)
+        return VI_ERROR_INV_PARAMETER;
     win::GetPrivateProfileString(section, key, defaultText ? defaultText : "", buffer, kIniBuffer,
                                  path);
     return VI_SUCCESS;
@@ -30,20 +31,23 @@ ViStatus PpIniString(ViConstString path, ViConstString section, ViConstString ke
 
 ViStatus PpIniLong(ViConstString path, ViConstString section, ViConstString key,
                    ViInt32 defaultValue, ViPInt32 value) {
-    if (!path || !section || !key || !value) return VI_ERROR_INV_PARAMETER;
+    if (!path || !section || !key || !value)
+        return VI_ERROR_INV_PARAMETER;
     *value = static_cast<ViInt32>(win::GetPrivateProfileInt(section, key, defaultValue, path));
     return VI_SUCCESS;
 }
 
 ViStatus PpIniShort(ViConstString path, ViConstString section, ViConstString key,
                     ViInt16 defaultValue, ViPInt16 value) {
-    if (!path || !section || !key || !value) return VI_ERROR_INV_PARAMETER;
+    if (!path || !section || !key || !value)
+        return VI_ERROR_INV_PARAMETER;
     *value = static_cast<ViInt16>(win::GetPrivateProfileInt(section, key, defaultValue, path));
     return VI_SUCCESS;
 }
 
 ViStatus PpFrameworkFolder(ViChar* buffer) {
-    if (!buffer) return VI_ERROR_INV_PARAMETER;
+    if (!buffer)
+        return VI_ERROR_INV_PARAMETER;
     const std::string folder = visa::FrameworkFolder();
     // A cut folder would name another folder: give none instead.
     if (folder.size() >= kFolderBuffer) {
@@ -92,7 +96,9 @@ ViStatus PpBindSession(PpSessionRecord* record, PpTable table, ViUInt32, ViUInt3
     return Host::Instance().BindSession(record, table);
 }
 
-ViStatus PpUnload(void* module) { return Host::Instance().Unload(module); }
+ViStatus PpUnload(void* module) {
+    return Host::Instance().Unload(module);
+}
 
 ViStatus PpDelay(ViUInt32 milliseconds) {
     Host::Instance().Delay(milliseconds);

@@ -23,7 +23,8 @@ std::vector<PassportList::Entry> PassportList::Read() {
         Entry entry;
         entry.name = name;
         entry.path = RegistryText(win::HKEY_LOCAL_MACHINE, sub, "LibraryPath").value_or("");
-        entry.enabled = RegistryNumber(win::HKEY_LOCAL_MACHINE, sub, "LibraryEnabled").value_or(0) != 0;
+        entry.enabled =
+            RegistryNumber(win::HKEY_LOCAL_MACHINE, sub, "LibraryEnabled").value_or(0) != 0;
         entries.push_back(std::move(entry));
     }
     return entries;

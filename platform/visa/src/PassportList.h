@@ -8,10 +8,10 @@
 namespace visa {
 
 class PassportList {
-public:
+  public:
     struct Entry {
-        std::string name;  // the subkey's name
-        std::string path;  // "LibraryPath"
+        std::string name;      // the subkey's name
+        std::string path;      // "LibraryPath"
         bool enabled = false;  // "LibraryEnabled" is a DWORD other than 0
     };
 

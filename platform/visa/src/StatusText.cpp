@@ -12,7 +12,8 @@ struct StatusRow {
     const char* description;
 };
 
-#define ROW(code, text) {code, #code, text}
+#define ROW(code, text) \
+    { code, #code, text }
 
 constexpr StatusRow kStatuses[] = {
     ROW(VI_SUCCESS, "Operation completed successfully."),
@@ -121,7 +122,8 @@ constexpr StatusRow kStatuses[] = {
 
 const StatusRow* Find(ViStatus status) {
     for (const StatusRow& row : kStatuses) {
-        if (row.code == status) return &row;
+        if (row.code == status)
+            return &row;
     }
     return nullptr;
 }
@@ -129,7 +131,8 @@ const StatusRow* Find(ViStatus status) {
 }  // namespace
 
 std::string StatusName(ViStatus status) {
-    if (const StatusRow* row = Find(status)) return row->name;
+    if (const StatusRow* row = Find(status))
+        return row->name;
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(status));
     return text;

@@ -7,54 +7,126 @@ extern "C" {
 ViStatus viLock(ViSession, ViAccessMode, ViUInt32, ViConstKeyId, ViChar[]) {
     return VI_ERROR_NSUP_OPER;
 }
-ViStatus viUnlock(ViSession) { return VI_ERROR_NSUP_OPER; }
-ViStatus viDiscardEvents(ViSession, ViEventType, ViUInt16) { return VI_ERROR_NSUP_OPER; }
+ViStatus viUnlock(ViSession) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viDiscardEvents(ViSession, ViEventType, ViUInt16) {
+    return VI_ERROR_NSUP_OPER;
+}
 ViStatus viWaitOnEvent(ViSession, ViEventType, ViUInt32, ViPEventType, ViPEvent) {
     return VI_ERROR_NSUP_OPER;
 }
-ViStatus viInstallHandler(ViSession, ViEventType, ViHndlr, ViAddr) { return VI_ERROR_NSUP_OPER; }
-ViStatus viUninstallHandler(ViSession, ViEventType, ViHndlr, ViAddr) { return VI_ERROR_NSUP_OPER; }
+ViStatus viInstallHandler(ViSession, ViEventType, ViHndlr, ViAddr) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viUninstallHandler(ViSession, ViEventType, ViHndlr, ViAddr) {
+    return VI_ERROR_NSUP_OPER;
+}
 
-ViStatus viReadAsync(ViSession, ViPBuf, ViUInt32, ViPJobId) { return VI_ERROR_NSUP_OPER; }
-ViStatus viReadToFile(ViSession, ViConstString, ViUInt32, ViPUInt32) { return VI_ERROR_NSUP_OPER; }
-ViStatus viWriteAsync(ViSession, ViConstBuf, ViUInt32, ViPJobId) { return VI_ERROR_NSUP_OPER; }
+ViStatus viReadAsync(ViSession, ViPBuf, ViUInt32, ViPJobId) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viReadToFile(ViSession, ViConstString, ViUInt32, ViPUInt32) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viWriteAsync(ViSession, ViConstBuf, ViUInt32, ViPJobId) {
+    return VI_ERROR_NSUP_OPER;
+}
 ViStatus viWriteFromFile(ViSession, ViConstString, ViUInt32, ViPUInt32) {
     return VI_ERROR_NSUP_OPER;
 }
 
-ViStatus viSetBuf(ViSession, ViUInt16, ViUInt32) { return VI_ERROR_NSUP_OPER; }
-ViStatus viFlush(ViSession, ViUInt16) { return VI_ERROR_NSUP_OPER; }
-ViStatus viBufWrite(ViSession, ViConstBuf, ViUInt32, ViPUInt32) { return VI_ERROR_NSUP_OPER; }
-ViStatus viBufRead(ViSession, ViPBuf, ViUInt32, ViPUInt32) { return VI_ERROR_NSUP_OPER; }
-ViStatus viPrintf(ViSession, ViConstString, ...) { return VI_ERROR_NSUP_OPER; }
-ViStatus viVPrintf(ViSession, ViConstString, ViVAList) { return VI_ERROR_NSUP_OPER; }
-ViStatus viSPrintf(ViSession, ViPBuf, ViConstString, ...) { return VI_ERROR_NSUP_OPER; }
-ViStatus viVSPrintf(ViSession, ViPBuf, ViConstString, ViVAList) { return VI_ERROR_NSUP_OPER; }
-ViStatus viScanf(ViSession, ViConstString, ...) { return VI_ERROR_NSUP_OPER; }
-ViStatus viVScanf(ViSession, ViConstString, ViVAList) { return VI_ERROR_NSUP_OPER; }
-ViStatus viSScanf(ViSession, ViConstBuf, ViConstString, ...) { return VI_ERROR_NSUP_OPER; }
-ViStatus viVSScanf(ViSession, ViConstBuf, ViConstString, ViVAList) { return VI_ERROR_NSUP_OPER; }
-ViStatus viQueryf(ViSession, ViConstString, ViConstString, ...) { return VI_ERROR_NSUP_OPER; }
+ViStatus viSetBuf(ViSession, ViUInt16, ViUInt32) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viFlush(ViSession, ViUInt16) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viBufWrite(ViSession, ViConstBuf, ViUInt32, ViPUInt32) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viBufRead(ViSession, ViPBuf, ViUInt32, ViPUInt32) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viPrintf(ViSession, ViConstString, ...) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viVPrintf(ViSession, ViConstString, ViVAList) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viSPrintf(ViSession, ViPBuf, ViConstString, ...) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viVSPrintf(ViSession, ViPBuf, ViConstString, ViVAList) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viScanf(ViSession, ViConstString, ...) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viVScanf(ViSession, ViConstString, ViVAList) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viSScanf(ViSession, ViConstBuf, ViConstString, ...) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viVSScanf(ViSession, ViConstBuf, ViConstString, ViVAList) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viQueryf(ViSession, ViConstString, ViConstString, ...) {
+    return VI_ERROR_NSUP_OPER;
+}
 ViStatus viVQueryf(ViSession, ViConstString, ViConstString, ViVAList) {
     return VI_ERROR_NSUP_OPER;
 }
 
-ViStatus viIn8(ViSession, ViUInt16, ViBusAddress, ViPUInt8) { return VI_ERROR_NSUP_OPER; }
-ViStatus viOut8(ViSession, ViUInt16, ViBusAddress, ViUInt8) { return VI_ERROR_NSUP_OPER; }
-ViStatus viIn16(ViSession, ViUInt16, ViBusAddress, ViPUInt16) { return VI_ERROR_NSUP_OPER; }
-ViStatus viOut16(ViSession, ViUInt16, ViBusAddress, ViUInt16) { return VI_ERROR_NSUP_OPER; }
-ViStatus viIn32(ViSession, ViUInt16, ViBusAddress, ViPUInt32) { return VI_ERROR_NSUP_OPER; }
-ViStatus viOut32(ViSession, ViUInt16, ViBusAddress, ViUInt32) { return VI_ERROR_NSUP_OPER; }
-ViStatus viIn64(ViSession, ViUInt16, ViBusAddress, ViPUInt64) { return VI_ERROR_NSUP_OPER; }
-ViStatus viOut64(ViSession, ViUInt16, ViBusAddress, ViUInt64) { return VI_ERROR_NSUP_OPER; }
-ViStatus viIn8Ex(ViSession, ViUInt16, ViBusAddress64, ViPUInt8) { return VI_ERROR_NSUP_OPER; }
-ViStatus viOut8Ex(ViSession, ViUInt16, ViBusAddress64, ViUInt8) { return VI_ERROR_NSUP_OPER; }
-ViStatus viIn16Ex(ViSession, ViUInt16, ViBusAddress64, ViPUInt16) { return VI_ERROR_NSUP_OPER; }
-ViStatus viOut16Ex(ViSession, ViUInt16, ViBusAddress64, ViUInt16) { return VI_ERROR_NSUP_OPER; }
-ViStatus viIn32Ex(ViSession, ViUInt16, ViBusAddress64, ViPUInt32) { return VI_ERROR_NSUP_OPER; }
-ViStatus viOut32Ex(ViSession, ViUInt16, ViBusAddress64, ViUInt32) { return VI_ERROR_NSUP_OPER; }
-ViStatus viIn64Ex(ViSession, ViUInt16, ViBusAddress64, ViPUInt64) { return VI_ERROR_NSUP_OPER; }
-ViStatus viOut64Ex(ViSession, ViUInt16, ViBusAddress64, ViUInt64) { return VI_ERROR_NSUP_OPER; }
+ViStatus viIn8(ViSession, ViUInt16, ViBusAddress, ViPUInt8) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viOut8(ViSession, ViUInt16, ViBusAddress, ViUInt8) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viIn16(ViSession, ViUInt16, ViBusAddress, ViPUInt16) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viOut16(ViSession, ViUInt16, ViBusAddress, ViUInt16) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viIn32(ViSession, ViUInt16, ViBusAddress, ViPUInt32) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viOut32(ViSession, ViUInt16, ViBusAddress, ViUInt32) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viIn64(ViSession, ViUInt16, ViBusAddress, ViPUInt64) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viOut64(ViSession, ViUInt16, ViBusAddress, ViUInt64) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viIn8Ex(ViSession, ViUInt16, ViBusAddress64, ViPUInt8) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viOut8Ex(ViSession, ViUInt16, ViBusAddress64, ViUInt8) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viIn16Ex(ViSession, ViUInt16, ViBusAddress64, ViPUInt16) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viOut16Ex(ViSession, ViUInt16, ViBusAddress64, ViUInt16) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viIn32Ex(ViSession, ViUInt16, ViBusAddress64, ViPUInt32) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viOut32Ex(ViSession, ViUInt16, ViBusAddress64, ViUInt32) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viIn64Ex(ViSession, ViUInt16, ViBusAddress64, ViPUInt64) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viOut64Ex(ViSession, ViUInt16, ViBusAddress64, ViUInt64) {
+    return VI_ERROR_NSUP_OPER;
+}
 ViStatus viMoveIn8(ViSession, ViUInt16, ViBusAddress, ViBusSize, ViPUInt8) {
     return VI_ERROR_NSUP_OPER;
 }
@@ -107,12 +179,12 @@ ViStatus viMove(ViSession, ViUInt16, ViBusAddress, ViUInt16, ViUInt16, ViBusAddr
                 ViBusSize) {
     return VI_ERROR_NSUP_OPER;
 }
-ViStatus viMoveAsync(ViSession, ViUInt16, ViBusAddress, ViUInt16, ViUInt16, ViBusAddress,
-                     ViUInt16, ViBusSize, ViPJobId) {
+ViStatus viMoveAsync(ViSession, ViUInt16, ViBusAddress, ViUInt16, ViUInt16, ViBusAddress, ViUInt16,
+                     ViBusSize, ViPJobId) {
     return VI_ERROR_NSUP_OPER;
 }
-ViStatus viMoveEx(ViSession, ViUInt16, ViBusAddress64, ViUInt16, ViUInt16, ViBusAddress64,
-                  ViUInt16, ViBusSize) {
+ViStatus viMoveEx(ViSession, ViUInt16, ViBusAddress64, ViUInt16, ViUInt16, ViBusAddress64, ViUInt16,
+                  ViBusSize) {
     return VI_ERROR_NSUP_OPER;
 }
 ViStatus viMoveAsyncEx(ViSession, ViUInt16, ViBusAddress64, ViUInt16, ViUInt16, ViBusAddress64,
@@ -122,7 +194,9 @@ ViStatus viMoveAsyncEx(ViSession, ViUInt16, ViBusAddress64, ViUInt16, ViUInt16, 
 ViStatus viMapAddress(ViSession, ViUInt16, ViBusAddress, ViBusSize, ViBoolean, ViAddr, ViPAddr) {
     return VI_ERROR_NSUP_OPER;
 }
-ViStatus viUnmapAddress(ViSession) { return VI_ERROR_NSUP_OPER; }
+ViStatus viUnmapAddress(ViSession) {
+    return VI_ERROR_NSUP_OPER;
+}
 ViStatus viMapAddressEx(ViSession, ViUInt16, ViBusAddress64, ViBusSize, ViBoolean, ViAddr,
                         ViPAddr) {
     return VI_ERROR_NSUP_OPER;
@@ -137,16 +211,34 @@ void viPoke32(ViSession, ViAddr, ViUInt32) {}
 void viPeek64(ViSession, ViAddr, ViPUInt64) {}
 void viPoke64(ViSession, ViAddr, ViUInt64) {}
 
-ViStatus viMemAlloc(ViSession, ViBusSize, ViPBusAddress) { return VI_ERROR_NSUP_OPER; }
-ViStatus viMemFree(ViSession, ViBusAddress) { return VI_ERROR_NSUP_OPER; }
-ViStatus viMemAllocEx(ViSession, ViBusSize, ViPBusAddress64) { return VI_ERROR_NSUP_OPER; }
-ViStatus viMemFreeEx(ViSession, ViBusAddress64) { return VI_ERROR_NSUP_OPER; }
+ViStatus viMemAlloc(ViSession, ViBusSize, ViPBusAddress) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viMemFree(ViSession, ViBusAddress) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viMemAllocEx(ViSession, ViBusSize, ViPBusAddress64) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viMemFreeEx(ViSession, ViBusAddress64) {
+    return VI_ERROR_NSUP_OPER;
+}
 
-ViStatus viVxiCommandQuery(ViSession, ViUInt16, ViUInt32, ViPUInt32) { return VI_ERROR_NSUP_OPER; }
-ViStatus viAssertUtilSignal(ViSession, ViUInt16) { return VI_ERROR_NSUP_OPER; }
-ViStatus viAssertIntrSignal(ViSession, ViInt16, ViUInt32) { return VI_ERROR_NSUP_OPER; }
-ViStatus viMapTrigger(ViSession, ViInt16, ViInt16, ViUInt16) { return VI_ERROR_NSUP_OPER; }
-ViStatus viUnmapTrigger(ViSession, ViInt16, ViInt16) { return VI_ERROR_NSUP_OPER; }
+ViStatus viVxiCommandQuery(ViSession, ViUInt16, ViUInt32, ViPUInt32) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viAssertUtilSignal(ViSession, ViUInt16) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viAssertIntrSignal(ViSession, ViInt16, ViUInt32) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viMapTrigger(ViSession, ViInt16, ViInt16, ViUInt16) {
+    return VI_ERROR_NSUP_OPER;
+}
+ViStatus viUnmapTrigger(ViSession, ViInt16, ViInt16) {
+    return VI_ERROR_NSUP_OPER;
+}
 ViStatus viUsbControlOut(ViSession, ViInt16, ViInt16, ViUInt16, ViUInt16, ViUInt16, ViConstBuf) {
     return VI_ERROR_NSUP_OPER;
 }

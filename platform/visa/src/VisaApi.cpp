@@ -17,7 +17,8 @@ using visa::Host;
 constexpr std::size_t kTextBuffer = 256;
 
 void CopyText(const std::string& text, ViChar* out) {
-    if (!out) return;
+    if (!out)
+        return;
     const std::size_t n = std::min(text.size(), kTextBuffer - 1);
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
@@ -27,7 +28,8 @@ bool IsClassWord(const std::string& piece) {
     static const char* const kClasses[] = {"INSTR",   "INTFC",  "MEMACC", "BACKPLANE",
                                            "SERVANT", "SOCKET", "RAW"};
     for (const char* word : kClasses) {
-        if (win::SameText(piece, word)) return true;
+        if (win::SameText(piece, word))
+            return true;
     }
     return false;
 }
@@ -49,9 +51,12 @@ std::string ExpandedName(const std::string& name, std::string* rsrcClass) {
     rsrcClass->clear();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         std::string p = pieces[i];
-        if (i == 0 || IsClassWord(p)) p = win::UpperAscii(p);
-        if (i > 0 && rsrcClass->empty() && IsClassWord(p)) *rsrcClass = p;
-        if (i > 0) expanded += "::";
+        if (i == 0 || IsClassWord(p))
+            p = win::UpperAscii(p);
+        if (i > 0 && rsrcClass->empty() && IsClassWord(p))
+            *rsrcClass = p;
+        if (i > 0)
+            expanded += "::";
         expanded += p;
     }
     if (rsrcClass->empty()) {
@@ -65,7 +70,9 @@ std::string ExpandedName(const std::string& name, std::string* rsrcClass) {
 
 extern "C" {
 
-ViStatus viOpenDefaultRM(ViPSession vi) { return Host::Instance().OpenDefaultRM(vi); }
+ViStatus viOpenDefaultRM(ViPSession vi) {
+    return Host::Instance().OpenDefaultRM(vi);
+}
 
 ViStatus viFindRsrc(ViSession sesn, ViConstString expr, ViPFindList findList, ViPUInt32 retCnt,
                     ViChar instrDesc[]) {
@@ -80,9 +87,12 @@ ViStatus viParseRsrc(ViSession rmSesn, ViConstRsrc rsrcName, ViPUInt16 intfType,
                      ViPUInt16 intfNum) {
     Host::Parsed parsed;
     const ViStatus status = Host::Instance().ParseRsrc(rmSesn, rsrcName, &parsed);
-    if (status < 0) return status;
-    if (intfType) *intfType = parsed.intfType;
-    if (intfNum) *intfNum = parsed.intfNum;
+    if (status < 0)
+        return status;
+    if (intfType)
+        *intfType = parsed.intfType;
+    if (intfNum)
+        *intfNum = parsed.intfNum;
     return status;
 }
 
@@ -91,9 +101,12 @@ ViStatus viParseRsrcEx(ViSession rmSesn, ViConstRsrc rsrcName, ViPUInt16 intfTyp
                        ViChar aliasIfExists[]) {
     Host::Parsed parsed;
     const ViStatus status = Host::Instance().ParseRsrc(rmSesn, rsrcName, &parsed);
-    if (status < 0) return status;
-    if (intfType) *intfType = parsed.intfType;
-    if (intfNum) *intfNum = parsed.intfNum;
+    if (status < 0)
+        return status;
+    if (intfType)
+        *intfType = parsed.intfType;
+    if (intfNum)
+        *intfNum = parsed.intfNum;
     std::string cls;
     const std::string expanded = ExpandedName(parsed.name, &cls);
     CopyText(cls, rsrcClass);
@@ -107,7 +120,9 @@ ViStatus viOpen(ViSession sesn, ViConstRsrc name, ViAccessMode mode, ViUInt32 ti
     return Host::Instance().Open(sesn, name, mode, timeout, vi);
 }
 
-ViStatus viClose(ViObject vi) { return Host::Instance().Close(vi); }
+ViStatus viClose(ViObject vi) {
+    return Host::Instance().Close(vi);
+}
 
 ViStatus viSetAttribute(ViObject vi, ViAttr attrName, ViAttrState attrValue) {
     return Host::Instance().SetAttribute(vi, attrName, attrValue);
@@ -118,7 +133,8 @@ ViStatus viGetAttribute(ViObject vi, ViAttr attrName, void* attrValue) {
 }
 
 ViStatus viStatusDesc(ViObject, ViStatus status, ViChar desc[]) {
-    if (!desc) return VI_ERROR_USER_BUF;
+    if (!desc)
+        return VI_ERROR_USER_BUF;
     if (const char* text = visa::StatusDescription(status)) {
         CopyText(text, desc);
         return VI_SUCCESS;
@@ -142,12 +158,14 @@ ViStatus viDisableEvent(ViSession vi, ViEventType eventType, ViUInt16 mechanism)
 }
 
 ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt) {
-    if (!buf && cnt) return VI_ERROR_USER_BUF;
+    if (!buf && cnt)
+        return VI_ERROR_USER_BUF;
     return Host::Instance().Call<PpReadEntry>(vi, "viRead", buf, cnt, retCnt);
 }
 
 ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 cnt, ViPUInt32 retCnt) {
-    if (!buf && cnt) return VI_ERROR_USER_BUF;
+    if (!buf && cnt)
+        return VI_ERROR_USER_BUF;
     return Host::Instance().Call<PpWriteEntry>(vi, "viWrite", buf, cnt, retCnt);
 }
 
@@ -156,11 +174,14 @@ ViStatus viAssertTrigger(ViSession vi, ViUInt16 protocol) {
 }
 
 ViStatus viReadSTB(ViSession vi, ViPUInt16 status) {
-    if (!status) return VI_ERROR_USER_BUF;
+    if (!status)
+        return VI_ERROR_USER_BUF;
     return Host::Instance().Call<PpReadSTBEntry>(vi, "viReadSTB", status);
 }
 
-ViStatus viClear(ViSession vi) { return Host::Instance().Call<PpRecordEntry>(vi, "viClear"); }
+ViStatus viClear(ViSession vi) {
+    return Host::Instance().Call<PpRecordEntry>(vi, "viClear");
+}
 
 ViStatus viGpibControlREN(ViSession vi, ViUInt16 mode) {
     return Host::Instance().Call<PpUInt16Entry>(vi, "viGpibControlREN", mode);
@@ -175,7 +196,8 @@ ViStatus viGpibSendIFC(ViSession vi) {
 }
 
 ViStatus viGpibCommand(ViSession vi, ViConstBuf cmd, ViUInt32 cnt, ViPUInt32 retCnt) {
-    if (!cmd && cnt) return VI_ERROR_USER_BUF;
+    if (!cmd && cnt)
+        return VI_ERROR_USER_BUF;
     return Host::Instance().Call<PpWriteEntry>(vi, "viGpibCommand", cmd, cnt, retCnt);
 }
 

@@ -23,7 +23,8 @@ int openSessions = 0;
 
 ViStatus ParseA(PpContext, ViChar* name, ViPUInt16 type, ViPUInt16 number) {
     calls.push_back(std::string("parseA ") + name);
-    if (name[0] != 'A') return VI_ERROR_INV_RSRC_NAME;
+    if (name[0] != 'A')
+        return VI_ERROR_INV_RSRC_NAME;
     *type = VI_INTF_ASRL;
     *number = 1;
     return VI_SUCCESS;
@@ -31,9 +32,12 @@ ViStatus ParseA(PpContext, ViChar* name, ViPUInt16 type, ViPUInt16 number) {
 
 ViStatus ParseB(PpContext, ViChar* name, ViPUInt16 type, ViPUInt16 number) {
     calls.push_back(std::string("parseB ") + name);
-    if (std::strcmp(name, "BALIAS") == 0) std::strcpy(name, "B7::INSTR");
-    if (name[0] == 'C') return VI_ERROR_INTF_NUM_NCONFIG;
-    if (name[0] != 'B') return VI_ERROR_INV_RSRC_NAME;
+    if (std::strcmp(name, "BALIAS") == 0)
+        std::strcpy(name, "B7::INSTR");
+    if (name[0] == 'C')
+        return VI_ERROR_INTF_NUM_NCONFIG;
+    if (name[0] != 'B')
+        return VI_ERROR_INV_RSRC_NAME;
     *type = VI_INTF_GPIB;
     *number = 7;
     return VI_SUCCESS;
@@ -64,7 +68,8 @@ ViStatus ReadB(PpSessionRecord*, ViBuf buf, ViUInt32 count, ViPUInt32 retCount) 
 }
 
 ViStatus GetB(PpSessionRecord*, ViAttr id, void* value) {
-    if (id != VI_ATTR_GPIB_PRIMARY_ADDR) return VI_ERROR_NSUP_ATTR;
+    if (id != VI_ATTR_GPIB_PRIMARY_ADDR)
+        return VI_ERROR_NSUP_ATTR;
     const ViUInt16 primary = 7;
     std::memcpy(value, &primary, sizeof primary);
     return VI_SUCCESS;
@@ -77,7 +82,8 @@ ViStatus SetB(PpSessionRecord*, ViAttr, ViUInt32 value) {
 
 ViStatus LookupB(PpSessionRecord*, ViConstString name, ViPUInt16 readOnly, ViPUInt16 typeCode,
                  ViAttr* id, ViUInt32) {
-    if (std::strcmp(name, "VI_ATTR_GPIB_PRIMARY_ADDR") != 0) return VI_ERROR_NSUP_ATTR;
+    if (std::strcmp(name, "VI_ATTR_GPIB_PRIMARY_ADDR") != 0)
+        return VI_ERROR_NSUP_ATTR;
     *readOnly = 1;
     *typeCode = 4;
     *id = VI_ATTR_GPIB_PRIMARY_ADDR;
@@ -89,8 +95,10 @@ ViStatus List(PpContext context, ViConstString expr, ViFindList list,
     for (const char* name : names) {
         ViInt16 clause = 0;
         ViStatus status = PpMatchFindExpr(context, expr, name, &clause);
-        if (status >= 0 && clause) status = PpEvalAttrClause(context, expr, name, lookup, 0);
-        if (status >= 0) PpAppendFindList(list, name, 0);
+        if (status >= 0 && clause)
+            status = PpEvalAttrClause(context, expr, name, lookup, 0);
+        if (status >= 0)
+            PpAppendFindList(list, name, 0);
     }
     return VI_SUCCESS;
 }
@@ -110,7 +118,7 @@ PpEntry Entry(F f) {
 }
 
 class HostApi : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         calls.clear();
         openSessions = 0;
@@ -136,9 +144,11 @@ protected:
         ViChar name[VI_FIND_BUFLEN];
         std::vector<std::string> names;
         *status = viFindRsrc(rm, expression, &list, &count, name);
-        if (*status < 0) return names;
+        if (*status < 0)
+            return names;
         names.push_back(name);
-        while (viFindNext(list, name) == VI_SUCCESS) names.push_back(name);
+        while (viFindNext(list, name) == VI_SUCCESS)
+            names.push_back(name);
         EXPECT_EQ(count, names.size());
         EXPECT_EQ(viClose(list), VI_SUCCESS);
         return names;
@@ -177,11 +187,11 @@ TEST_F(HostApi, ParseAnswersTheFirstTableThatKnowsTheName) {
         ViUInt16 type;
         ViUInt16 number;
     };
-    for (const Case& c : {Case{"A1", VI_SUCCESS, VI_INTF_ASRL, 1},
-                          Case{"B7::INSTR", VI_SUCCESS, VI_INTF_GPIB, 7},
-                          // A table that knew the form says more than one that did not.
-                          Case{"C0::1", VI_ERROR_INTF_NUM_NCONFIG, 0, 0},
-                          Case{"Z0", VI_ERROR_INV_RSRC_NAME, 0, 0}}) {
+    for (const Case& c :
+         {Case{"A1", VI_SUCCESS, VI_INTF_ASRL, 1}, Case{"B7::INSTR", VI_SUCCESS, VI_INTF_GPIB, 7},
+          // A table that knew the form says more than one that did not.
+          Case{"C0::1", VI_ERROR_INTF_NUM_NCONFIG, 0, 0},
+          Case{"Z0", VI_ERROR_INV_RSRC_NAME, 0, 0}}) {
         ViUInt16 type = 0;
         ViUInt16 number = 0;
         EXPECT_EQ(viParseRsrc(rm, c.name, &type, &number), c.status) << c.name;

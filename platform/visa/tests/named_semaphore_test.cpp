@@ -20,7 +20,8 @@ ViStatus TryFromOtherThread(PpSemaphore semaphore) {
     ViStatus status = VI_SUCCESS;
     std::thread([&] {
         status = PpWaitSemaphore(semaphore, 0, 0);
-        if (status == VI_SUCCESS) PpReleaseSemaphore(semaphore, 0);
+        if (status == VI_SUCCESS)
+            PpReleaseSemaphore(semaphore, 0);
     }).join();
     return status;
 }
@@ -63,7 +64,8 @@ TEST(NamedSemaphore, AHolderThatDiesBlocksNoOne) {
             _exit(1);
         }
         const char byte = 1;
-        if (write(ready[1], &byte, 1) != 1) _exit(1);
+        if (write(ready[1], &byte, 1) != 1)
+            _exit(1);
         pause();
         _exit(0);
     }

@@ -20,7 +20,8 @@ TEST(PassportInterface, IniReadersGiveValuesOrDefaults) {
     TestMachine machine;
     machine.WriteFile("drives/c/Tv/test.ini",
                       "[GPIB0]\nMyAddress = 0\ntmo=5000\nneg=-1\nname = \"quoted text\"\n"
-                      "long=" + std::string(300, 'x') + "\n");
+                      "long=" +
+                          std::string(300, 'x') + "\n");
     ViInt16 shortValue = 0;
     ASSERT_EQ(PpIniShort(kIni, "gpib0", "myaddress", 9999, &shortValue), VI_SUCCESS);
     EXPECT_EQ(shortValue, 0);
@@ -61,15 +62,19 @@ TEST(PassportInterface, FrameworkFolderIsTheRootAndTheOsFolder) {
     for (const Case& c : cases) {
         TestMachine machine;
         if (c.winIni) {
-            machine.WriteFile("windows/win.ini", std::string("[VXIPNP]\nVXIPNPPATH=") + c.winIni + "\n");
+            machine.WriteFile("windows/win.ini",
+                              std::string("[VXIPNP]\nVXIPNPPATH=") + c.winIni + "\n");
         }
         if (c.registry) {
             std::string path = c.registry;
             std::string escaped;
-            for (char ch : path) escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-            ASSERT_TRUE(win::ImportRegText(
-                "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VXIPNP_Alliance\\VXIPNP\\CurrentVersion]\n"
-                "\"VXIPNPPATH\"=\"" + escaped + "\"\n"));
+            for (char ch : path)
+                escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+            ASSERT_TRUE(
+                win::ImportRegText("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VXIPNP_"
+                                   "Alliance\\VXIPNP\\CurrentVersion]\n"
+                                   "\"VXIPNPPATH\"=\"" +
+                                   escaped + "\"\n"));
         }
         win::SetPlatformIdForTesting(c.platform);
         ViChar folder[1000] = "unchanged";

@@ -17,7 +17,8 @@ std::string HexText(const std::string& text) {
     for (const char c : text + '\0') {
         char byte[4];
         std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned char>(c));
-        if (!hex.empty()) hex += ',';
+        if (!hex.empty())
+            hex += ',';
         hex += byte;
     }
     return hex;
@@ -25,12 +26,13 @@ std::string HexText(const std::string& text) {
 
 std::string Entry(const std::string& name, const std::string& pathValue, int enabled) {
     return "[HKEY_LOCAL_MACHINE\\SOFTWARE\\National Instruments\\NI-VISA for Windows 95/NT\\"
-           "CurrentVersion\\IoLibraries\\" + name + "]\n\"LibraryPath\"=" + pathValue +
-           "\n\"LibraryEnabled\"=dword:0000000" + std::to_string(enabled) + "\n\n";
+           "CurrentVersion\\IoLibraries\\" +
+           name + "]\n\"LibraryPath\"=" + pathValue + "\n\"LibraryEnabled\"=dword:0000000" +
+           std::to_string(enabled) + "\n\n";
 }
 
 class PassportList : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         visa::testing::ResetHost();
         unsetenv("TVTEST_NAME");

@@ -30,23 +30,39 @@ struct AttributeName {
     Kind kind;
 };
 
-#define ATTR(name, kind) {#name, name, Kind::kind}
+#define ATTR(name, kind) \
+    { #name, name, Kind::kind }
 constexpr AttributeName kAttributes[] = {
-    ATTR(VI_ATTR_RSRC_CLASS, Text),          ATTR(VI_ATTR_RSRC_NAME, Text),
-    ATTR(VI_ATTR_RSRC_IMPL_VERSION, U32),    ATTR(VI_ATTR_RSRC_LOCK_STATE, U32),
-    ATTR(VI_ATTR_MAX_QUEUE_LENGTH, U32),     ATTR(VI_ATTR_SEND_END_EN, U16),
-    ATTR(VI_ATTR_TERMCHAR, U8),              ATTR(VI_ATTR_TMO_VALUE, U32),
-    ATTR(VI_ATTR_GPIB_READDR_EN, U16),       ATTR(VI_ATTR_IO_PROT, U16),
-    ATTR(VI_ATTR_DMA_ALLOW_EN, U16),         ATTR(VI_ATTR_SUPPRESS_END_EN, U16),
-    ATTR(VI_ATTR_TERMCHAR_EN, U16),          ATTR(VI_ATTR_GPIB_ATN_STATE, I16),
-    ATTR(VI_ATTR_GPIB_ADDR_STATE, I16),      ATTR(VI_ATTR_GPIB_CIC_STATE, U16),
-    ATTR(VI_ATTR_GPIB_NDAC_STATE, I16),      ATTR(VI_ATTR_GPIB_SRQ_STATE, I16),
-    ATTR(VI_ATTR_GPIB_SYS_CNTRL_STATE, U16), ATTR(VI_ATTR_GPIB_HS488_CBL_LEN, I16),
-    ATTR(VI_ATTR_INTF_INST_NAME, Text),      ATTR(VI_ATTR_RSRC_SPEC_VERSION, U32),
-    ATTR(VI_ATTR_INTF_TYPE, U16),            ATTR(VI_ATTR_GPIB_PRIMARY_ADDR, U16),
-    ATTR(VI_ATTR_GPIB_SECONDARY_ADDR, U16),  ATTR(VI_ATTR_RSRC_MANF_NAME, Text),
-    ATTR(VI_ATTR_RSRC_MANF_ID, U16),         ATTR(VI_ATTR_INTF_NUM, U16),
-    ATTR(VI_ATTR_TRIG_ID, I16),              ATTR(VI_ATTR_GPIB_REN_STATE, I16),
+    ATTR(VI_ATTR_RSRC_CLASS, Text),
+    ATTR(VI_ATTR_RSRC_NAME, Text),
+    ATTR(VI_ATTR_RSRC_IMPL_VERSION, U32),
+    ATTR(VI_ATTR_RSRC_LOCK_STATE, U32),
+    ATTR(VI_ATTR_MAX_QUEUE_LENGTH, U32),
+    ATTR(VI_ATTR_SEND_END_EN, U16),
+    ATTR(VI_ATTR_TERMCHAR, U8),
+    ATTR(VI_ATTR_TMO_VALUE, U32),
+    ATTR(VI_ATTR_GPIB_READDR_EN, U16),
+    ATTR(VI_ATTR_IO_PROT, U16),
+    ATTR(VI_ATTR_DMA_ALLOW_EN, U16),
+    ATTR(VI_ATTR_SUPPRESS_END_EN, U16),
+    ATTR(VI_ATTR_TERMCHAR_EN, U16),
+    ATTR(VI_ATTR_GPIB_ATN_STATE, I16),
+    ATTR(VI_ATTR_GPIB_ADDR_STATE, I16),
+    ATTR(VI_ATTR_GPIB_CIC_STATE, U16),
+    ATTR(VI_ATTR_GPIB_NDAC_STATE, I16),
+    ATTR(VI_ATTR_GPIB_SRQ_STATE, I16),
+    ATTR(VI_ATTR_GPIB_SYS_CNTRL_STATE, U16),
+    ATTR(VI_ATTR_GPIB_HS488_CBL_LEN, I16),
+    ATTR(VI_ATTR_INTF_INST_NAME, Text),
+    ATTR(VI_ATTR_RSRC_SPEC_VERSION, U32),
+    ATTR(VI_ATTR_INTF_TYPE, U16),
+    ATTR(VI_ATTR_GPIB_PRIMARY_ADDR, U16),
+    ATTR(VI_ATTR_GPIB_SECONDARY_ADDR, U16),
+    ATTR(VI_ATTR_RSRC_MANF_NAME, Text),
+    ATTR(VI_ATTR_RSRC_MANF_ID, U16),
+    ATTR(VI_ATTR_INTF_NUM, U16),
+    ATTR(VI_ATTR_TRIG_ID, I16),
+    ATTR(VI_ATTR_GPIB_REN_STATE, I16),
     ATTR(VI_ATTR_GPIB_UNADDR_EN, U16),
 };
 #undef ATTR
@@ -65,14 +81,16 @@ std::optional<long long> ParseNumber(const std::string& text) {
     }
     unsigned long long value = 0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, base);
-    if (error != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+    if (error != std::errc() || end != s.data() + s.size() || s.empty())
+        return std::nullopt;
     return negative ? -static_cast<long long>(value) : static_cast<long long>(value);
 }
 
 // A known attribute by name (without regard to case), or any id given as a number.
 std::optional<AttributeName> FindAttribute(const std::string& name) {
     for (const AttributeName& a : kAttributes) {
-        if (win::SameText(a.name, name)) return a;
+        if (win::SameText(a.name, name))
+            return a;
     }
     if (const auto id = ParseNumber(name)) {
         return AttributeName{"", static_cast<ViAttr>(*id), Kind::U32};
@@ -81,26 +99,33 @@ std::optional<AttributeName> FindAttribute(const std::string& name) {
 }
 
 class Command {
-public:
+  public:
     Command(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
     ~Command() {
-        if (rm_ != VI_NULL) viClose(rm_);
+        if (rm_ != VI_NULL)
+            viClose(rm_);
     }
 
     int Run(const std::vector<std::string>& args) {
-        if (args.empty()) return Usage();
+        if (args.empty())
+            return Usage();
         const std::string& verb = args[0];
-        if (verb == "find" && args.size() == 2) return Find(args[1]);
-        if (verb == "write" && args.size() == 3) return Open(args[1]) || Write(args[2]);
-        if (verb == "read" && args.size() == 2) return Open(args[1]) || Read();
-        if (verb == "query" && args.size() == 3) return Open(args[1]) || Write(args[2]) || Read();
+        if (verb == "find" && args.size() == 2)
+            return Find(args[1]);
+        if (verb == "write" && args.size() == 3)
+            return Open(args[1]) || Write(args[2]);
+        if (verb == "read" && args.size() == 2)
+            return Open(args[1]) || Read();
+        if (verb == "query" && args.size() == 3)
+            return Open(args[1]) || Write(args[2]) || Read();
         if (verb == "attr" && (args.size() == 3 || args.size() == 4)) {
             const auto attribute = FindAttribute(args[2]);
             if (!attribute) {
                 err_ << "tvvisa: unknown attribute " << args[2] << "\n";
                 return 2;
             }
-            if (args.size() == 3) return Open(args[1]) || GetAttribute(*attribute);
+            if (args.size() == 3)
+                return Open(args[1]) || GetAttribute(*attribute);
             const auto value = ParseNumber(args[3]);
             if (!value) {
                 err_ << "tvvisa: not a number: " << args[3] << "\n";
@@ -111,7 +136,7 @@ public:
         return Usage();
     }
 
-private:
+  private:
     int Usage() {
         err_ << kUsage;
         return 2;
@@ -119,7 +144,8 @@ private:
 
     // 1 after reporting a failure; warnings are reported and pass.
     int Check(const char* operation, ViStatus status) {
-        if (status == VI_SUCCESS) return 0;
+        if (status == VI_SUCCESS)
+            return 0;
         err_ << "tvvisa: " << operation << ": " << StatusName(status) << "\n";
         return status < 0 ? 1 : 0;
     }
@@ -127,12 +153,14 @@ private:
     int OpenManager() { return Check("viOpenDefaultRM", viOpenDefaultRM(&rm_)); }
 
     int Open(const std::string& resource) {
-        if (int failed = OpenManager()) return failed;
+        if (int failed = OpenManager())
+            return failed;
         return Check("viOpen", viOpen(rm_, resource.c_str(), VI_NO_LOCK, 0, &vi_));
     }
 
     int Find(const std::string& expression) {
-        if (int failed = OpenManager()) return failed;
+        if (int failed = OpenManager())
+            return failed;
         ViFindList list = VI_NULL;
         ViUInt32 count = 0;
         ViChar name[VI_FIND_BUFLEN] = {};
@@ -142,7 +170,8 @@ private:
         }
         out_ << name << "\n";
         for (ViUInt32 i = 1; i < count; ++i) {
-            if (int failed = Check("viFindNext", viFindNext(list, name))) return failed;
+            if (int failed = Check("viFindNext", viFindNext(list, name)))
+                return failed;
             out_ << name << "\n";
         }
         viClose(list);
@@ -151,9 +180,8 @@ private:
 
     int Write(const std::string& text) {
         ViUInt32 written = 0;
-        return Check("viWrite",
-                     viWrite(vi_, reinterpret_cast<ViConstBuf>(text.data()),
-                             static_cast<ViUInt32>(text.size()), &written));
+        return Check("viWrite", viWrite(vi_, reinterpret_cast<ViConstBuf>(text.data()),
+                                        static_cast<ViUInt32>(text.size()), &written));
     }
 
     int Read() {
@@ -162,13 +190,16 @@ private:
             ViByte chunk[1024];
             ViUInt32 got = 0;
             const ViStatus status = viRead(vi_, chunk, sizeof chunk, &got);
-            if (status < 0) return Check("viRead", status);
+            if (status < 0)
+                return Check("viRead", status);
             answer.append(reinterpret_cast<const char*>(chunk), got);
             // A full chunk may leave more to read.
-            if (status != VI_SUCCESS_MAX_CNT || answer.size() >= kMaxAnswer) break;
+            if (status != VI_SUCCESS_MAX_CNT || answer.size() >= kMaxAnswer)
+                break;
         }
         out_ << answer;
-        if (answer.empty() || answer.back() != '\n') out_ << "\n";
+        if (answer.empty() || answer.back() != '\n')
+            out_ << "\n";
         return 0;
     }
 
@@ -179,8 +210,12 @@ private:
         }
         value[255] = 0;
         switch (attribute.kind) {
-            case Kind::Text: out_ << reinterpret_cast<const char*>(value) << "\n"; break;
-            case Kind::U8: out_ << static_cast<unsigned>(value[0]) << "\n"; break;
+            case Kind::Text:
+                out_ << reinterpret_cast<const char*>(value) << "\n";
+                break;
+            case Kind::U8:
+                out_ << static_cast<unsigned>(value[0]) << "\n";
+                break;
             case Kind::U16: {
                 ViUInt16 v;
                 std::memcpy(&v, value, sizeof v);

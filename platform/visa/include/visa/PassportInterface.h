@@ -89,8 +89,7 @@ ViStatus PpCreateSemaphore(ViConstString name, ViUInt32 initialCount, ViUInt32 m
 ViStatus PpWaitSemaphore(PpSemaphore semaphore, ViInt32 timeout, ViUInt32 reserved);
 ViStatus PpReleaseSemaphore(PpSemaphore semaphore, ViUInt32 reserved);
 // Ordinals 40, 41: operation tables.
-ViStatus PpCreateOpTable(ViConstString name, ViVersion version, ViUInt32 reserved,
-                         PpTable* table);
+ViStatus PpCreateOpTable(ViConstString name, ViVersion version, ViUInt32 reserved, PpTable* table);
 ViStatus PpRegisterOp(PpTable table, ViConstString operation, PpEntry entry);
 // Ordinal 43: matches a resource name against the find expression's pattern; VI_SUCCESS
 // on a match, VI_ERROR_RSRC_NFOUND on none. *hasClause is nonzero when an attribute clause

@@ -14,8 +14,7 @@ ViStatus viOpenDefaultRM(ViPSession vi);
 ViStatus viFindRsrc(ViSession sesn, ViConstString expr, ViPFindList findList, ViPUInt32 retCnt,
                     ViChar instrDesc[]);
 ViStatus viFindNext(ViFindList findList, ViChar instrDesc[]);
-ViStatus viParseRsrc(ViSession rmSesn, ViConstRsrc rsrcName, ViPUInt16 intfType,
-                     ViPUInt16 intfNum);
+ViStatus viParseRsrc(ViSession rmSesn, ViConstRsrc rsrcName, ViPUInt16 intfType, ViPUInt16 intfNum);
 ViStatus viParseRsrcEx(ViSession rmSesn, ViConstRsrc rsrcName, ViPUInt16 intfType,
                        ViPUInt16 intfNum, ViChar rsrcClass[], ViChar expandedUnaliasedName[],
                        ViChar aliasIfExists[]);
@@ -37,8 +36,7 @@ ViStatus viDisableEvent(ViSession vi, ViEventType eventType, ViUInt16 mechanism)
 ViStatus viDiscardEvents(ViSession vi, ViEventType eventType, ViUInt16 mechanism);
 ViStatus viWaitOnEvent(ViSession vi, ViEventType inEventType, ViUInt32 timeout,
                        ViPEventType outEventType, ViPEvent outContext);
-ViStatus viInstallHandler(ViSession vi, ViEventType eventType, ViHndlr handler,
-                          ViAddr userHandle);
+ViStatus viInstallHandler(ViSession vi, ViEventType eventType, ViHndlr handler, ViAddr userHandle);
 ViStatus viUninstallHandler(ViSession vi, ViEventType eventType, ViHndlr handler,
                             ViAddr userHandle);
 
@@ -127,9 +125,9 @@ ViStatus viMoveAsync(ViSession vi, ViUInt16 srcSpace, ViBusAddress srcOffset, Vi
 ViStatus viMoveEx(ViSession vi, ViUInt16 srcSpace, ViBusAddress64 srcOffset, ViUInt16 srcWidth,
                   ViUInt16 destSpace, ViBusAddress64 destOffset, ViUInt16 destWidth,
                   ViBusSize srcLength);
-ViStatus viMoveAsyncEx(ViSession vi, ViUInt16 srcSpace, ViBusAddress64 srcOffset,
-                       ViUInt16 srcWidth, ViUInt16 destSpace, ViBusAddress64 destOffset,
-                       ViUInt16 destWidth, ViBusSize srcLength, ViPJobId jobId);
+ViStatus viMoveAsyncEx(ViSession vi, ViUInt16 srcSpace, ViBusAddress64 srcOffset, ViUInt16 srcWidth,
+                       ViUInt16 destSpace, ViBusAddress64 destOffset, ViUInt16 destWidth,
+                       ViBusSize srcLength, ViPJobId jobId);
 ViStatus viMapAddress(ViSession vi, ViUInt16 mapSpace, ViBusAddress mapOffset, ViBusSize mapSize,
                       ViBoolean access, ViAddr suggested, ViPAddr address);
 ViStatus viUnmapAddress(ViSession vi);

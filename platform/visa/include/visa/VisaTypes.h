@@ -96,7 +96,9 @@ inline constexpr ViStatus VI_WARN_NSUP_BUF = 0x3FFF0088;
 inline constexpr ViStatus VI_WARN_EXT_FUNC_NIMPL = 0x3FFF00A9;
 
 // Completion codes: errors.
-constexpr ViStatus ViErrorCode(ViUInt32 low) { return static_cast<ViStatus>(0xBFFF0000u | low); }
+constexpr ViStatus ViErrorCode(ViUInt32 low) {
+    return static_cast<ViStatus>(0xBFFF0000u | low);
+}
 inline constexpr ViStatus VI_ERROR_SYSTEM_ERROR = ViErrorCode(0x0000);
 inline constexpr ViStatus VI_ERROR_INV_OBJECT = ViErrorCode(0x000E);
 inline constexpr ViStatus VI_ERROR_INV_SESSION = VI_ERROR_INV_OBJECT;

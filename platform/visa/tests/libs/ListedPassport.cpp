@@ -5,7 +5,9 @@
 
 namespace {
 
-ViStatus Parse(PpContext, ViChar*, ViPUInt16, ViPUInt16) { return VI_ERROR_INV_RSRC_NAME; }
+ViStatus Parse(PpContext, ViChar*, ViPUInt16, ViPUInt16) {
+    return VI_ERROR_INV_RSRC_NAME;
+}
 
 }  // namespace
 
