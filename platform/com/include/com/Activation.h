@@ -21,7 +21,7 @@
 namespace com {
 
 class IClassFactory {
-public:
+  public:
     virtual ~IClassFactory() = default;
     virtual HRESULT CreateInstance(ObjectPtr* object) = 0;
 };
@@ -36,9 +36,10 @@ using DllCanUnloadNowProc = HRESULT (*)();
 using DllRegisterServerProc = HRESULT (*)();
 using DllUnregisterServerProc = HRESULT (*)();
 
-// HRESULT forms: REGDB_E_CLASSNOTREG (no such class or ProgID), CO_E_DLLNOTFOUND (library
-// missing or refused to load), CO_E_ERRORINDLL (no DllGetClassObject), or what the
-// factory answered.
+// HRESULT forms: REGDB_E_CLASSNOTREG (no such class or ProgID, or a class served by a
+// program only), CO_E_DLLNOTFOUND (library missing or refused to load), CO_E_ERRORINDLL
+// (no DllGetClassObject), or what the factory answered. A ComError the object's
+// construction raises passes through unchanged.
 HRESULT CLSIDFromProgID(const std::string& progId, CLSID* clsid);
 HRESULT CoCreateInstance(const CLSID& clsid, ObjectPtr* object);
 
@@ -48,7 +49,8 @@ ObjectPtr CreateInstance(const CLSID& clsid);
 template <typename T>
 std::shared_ptr<T> CreateInstanceAs(const CLSID& clsid) {
     auto object = std::dynamic_pointer_cast<T>(CreateInstance(clsid));
-    if (!object) throw ComError::Runtime(429);
+    if (!object)
+        throw ComError::Runtime(429);
     return object;
 }
 
@@ -63,8 +65,8 @@ struct InterfaceRegistration {
 };
 struct ClassRegistration {
     CLSID clsid;
-    std::string description;            // default value of HKCR\CLSID\{...}
-    std::string progId;                 // "Lib.Class.1"; empty: none
+    std::string description;               // default value of HKCR\CLSID\{...}
+    std::string progId;                    // "Lib.Class.1"; empty: none
     std::string versionIndependentProgId;  // "Lib.Class"; empty: none
     std::string threadingModel = "Apartment";
     std::optional<GUID> typeLib;

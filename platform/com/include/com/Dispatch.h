@@ -23,7 +23,7 @@ struct NamedArg {
 };
 
 class IDispatch : public virtual IUnknown {
-public:
+  public:
     // args: the bound arguments in parameter order, Missing where left out.
     virtual Variant Invoke(const std::string& member, InvokeKind kind,
                            std::vector<Variant> positional, std::vector<NamedArg> named) = 0;
@@ -31,10 +31,12 @@ public:
 
 // A member table for objects that implement IDispatch: each member lists its parameter
 // names and whether each is optional; the handler gets the arguments bound to the
-// parameter order (Missing for left-out optionals). A property put gets the new value as
-// its last argument.
+// parameter order (Missing for left-out optionals). A property put's parameter list ends
+// with its value's parameter (or is empty); the caller's last positional argument is the
+// new value, and the handler gets it as its last argument. A call of kind Method finds a
+// PropertyGet member and the other way round, as the runtime asks for both at once.
 class DispatchTable {
-public:
+  public:
     struct Param {
         std::string name;
         bool optional = false;
@@ -46,7 +48,7 @@ public:
     Variant Invoke(const std::string& member, InvokeKind kind, std::vector<Variant> positional,
                    std::vector<NamedArg> named) const;
 
-private:
+  private:
     struct Entry {
         std::string name;
         InvokeKind kind;
