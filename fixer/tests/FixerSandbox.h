@@ -56,12 +56,12 @@ class FixerSandbox : public ::testing::Test {
     static std::string Versioned(std::uint32_t ms, std::uint32_t ls,
                                  const std::string& company = "Acme Widgets",
                                  const std::string& tag = "") {
-        testing_support::VersionSpec spec;
-        spec.fileVersionMS = ms;
-        spec.fileVersionLS = ls;
-        spec.tables = {{"040904B0", {{"CompanyName", company}, {"Comments", tag}}}};
-        spec.translations = {{0x0409, 0x04B0}};
-        return testing_support::PeFile(testing_support::WideVersionBlock(spec));
+        testing_support::VersionContent content;
+        content.fileVersionMS = ms;
+        content.fileVersionLS = ls;
+        content.tables = {{"040904B0", {{"CompanyName", company}, {"Comments", tag}}}};
+        content.translations = {{0x0409, 0x04B0}};
+        return testing_support::PeFile(testing_support::WideVersionBlock(content));
     }
 
     fs::path Native(const std::string& relative) const {

@@ -16,16 +16,16 @@ namespace {
 using namespace testing_support;
 using fixer::ExecutableKind;
 
-VersionSpec Spec(std::vector<VersionTable> tables,
-                 std::vector<std::pair<std::uint16_t, std::uint16_t>> translations = {
-                     {0x0409, 0x04B0}}) {
-    VersionSpec spec;
-    spec.tables = std::move(tables);
-    spec.translations = std::move(translations);
-    return spec;
+VersionContent Content(std::vector<VersionTable> tables,
+                       std::vector<std::pair<std::uint16_t, std::uint16_t>> translations = {
+                           {0x0409, 0x04B0}}) {
+    VersionContent content;
+    content.tables = std::move(tables);
+    content.translations = std::move(translations);
+    return content;
 }
 
-const VersionSpec kSample = Spec({{"040904B0", {{"CompanyName", "Acme Widgets"}}}});
+const VersionContent kSample = Content({{"040904B0", {{"CompanyName", "Acme Widgets"}}}});
 
 std::string Patched(std::string bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
@@ -139,38 +139,40 @@ TEST_F(VersionReaderTest, TriesUserThenSystemLocaleThenTranslation) {
     const struct {
         const char* name;
         win::LCID user, system;
-        VersionSpec spec;
+        VersionContent content;
         com::HRESULT hr;
         std::string text;
     } cases[] = {
-        {"user", 0x0409, 0x0407, Spec({{"04090000", {{"CompanyName", "by user"}}}}), com::S_OK,
+        {"user", 0x0409, 0x0407, Content({{"04090000", {{"CompanyName", "by user"}}}}), com::S_OK,
          "by user"},
-        {"system", 0x0407, 0x040C, Spec({{"040C0000", {{"CompanyName", "by system"}}}}), com::S_OK,
-         "by system"},
-        {"translation", 0x0409, 0x0409, Spec({{"040904B0", {{"CompanyName", "by translation"}}}}),
-         com::S_OK, "by translation"},
+        {"system", 0x0407, 0x040C, Content({{"040C0000", {{"CompanyName", "by system"}}}}),
+         com::S_OK, "by system"},
+        {"translation", 0x0409, 0x0409,
+         Content({{"040904B0", {{"CompanyName", "by translation"}}}}), com::S_OK, "by translation"},
         {"user first", 0x0409, 0x0409,
-         Spec({{"040904B0", {{"CompanyName", "third"}}}, {"04090000", {{"CompanyName", "first"}}}}),
+         Content(
+             {{"040904B0", {{"CompanyName", "third"}}}, {"04090000", {{"CompanyName", "first"}}}}),
          com::S_OK, "first"},
         {"sort id in the high half", 0x00010407, 0x0409,
-         Spec({{"04070001", {{"CompanyName", "sorted"}}}}), com::S_OK, "sorted"},
-        {"no matching table", 0x0409, 0x0409, Spec({{"041D04E4", {{"CompanyName", "elsewhere"}}}}),
+         Content({{"04070001", {{"CompanyName", "sorted"}}}}), com::S_OK, "sorted"},
+        {"no matching table", 0x0409, 0x0409,
+         Content({{"041D04E4", {{"CompanyName", "elsewhere"}}}}), com::E_FAIL, ""},
+        {"no such text", 0x0409, 0x0409, Content({{"040904B0", {{"ProductName", "other"}}}}),
          com::E_FAIL, ""},
-        {"no such text", 0x0409, 0x0409, Spec({{"040904B0", {{"ProductName", "other"}}}}),
+        {"no translation", 0x0409, 0x0409, Content({{"04090000", {{"CompanyName", "x"}}}}, {}),
          com::E_FAIL, ""},
-        {"no translation", 0x0409, 0x0409, Spec({{"04090000", {{"CompanyName", "x"}}}}, {}),
-         com::E_FAIL, ""},
-        {"empty text", 0x0409, 0x0409, Spec({{"040904B0", {{"CompanyName", ""}}}}), com::S_OK, ""},
+        {"empty text", 0x0409, 0x0409, Content({{"040904B0", {{"CompanyName", ""}}}}), com::S_OK,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         win::SetDefaultLocalesForTesting(c.user, c.system);
-        EXPECT_EQ(Value(Put("pe.dll", PeFile(WideVersionBlock(c.spec))), "CompanyName"),
+        EXPECT_EQ(Value(Put("pe.dll", PeFile(WideVersionBlock(c.content))), "CompanyName"),
                   std::make_pair(c.hr, c.text));
-        EXPECT_EQ(Value(Put("ne.dll", NeFile(NarrowVersionBlock(c.spec))), "CompanyName"),
+        EXPECT_EQ(Value(Put("ne.dll", NeFile(NarrowVersionBlock(c.content))), "CompanyName"),
                   std::make_pair(c.hr, c.text));
     }
-    VersionSpec noFixed = kSample;
+    VersionContent noFixed = kSample;
     noFixed.fixedPart = false;
     EXPECT_EQ(Value(Put("nofixed.dll", PeFile(WideVersionBlock(noFixed))), "CompanyName").first,
               com::E_FAIL);
@@ -231,7 +233,7 @@ TEST_F(VersionReaderTest, ComMethodReturnsTheTextOrNothing) {
     EXPECT_EQ(reinstaller->GetVersionResourceValue(path, "ProductName", &value), com::E_FAIL);
     EXPECT_EQ(value, "");
     // A text too long for the method's 260-byte buffer is not returned.
-    const VersionSpec longText = Spec({{"040904B0", {{"Comments", std::string(300, 'c')}}}});
+    const VersionContent longText = Content({{"040904B0", {{"Comments", std::string(300, 'c')}}}});
     const std::string longPath = Put("long.dll", PeFile(WideVersionBlock(longText)));
     EXPECT_EQ(reinstaller->GetVersionResourceValue(longPath, "Comments", &value), com::S_FALSE);
     EXPECT_EQ(value, "");

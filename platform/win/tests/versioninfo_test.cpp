@@ -13,13 +13,13 @@ namespace {
 
 using namespace testing_support;
 
-VersionSpec Sample() {
-    VersionSpec spec;
-    spec.fileVersionMS = 0x00050006;
-    spec.fileVersionLS = 0x00070008;
-    spec.tables = {{"040904B0", {{"CompanyName", "Acme Widgets"}, {"FileVersion", "5.6.7.8"}}}};
-    spec.translations = {{0x0409, 0x04B0}};
-    return spec;
+VersionContent Sample() {
+    VersionContent content;
+    content.fileVersionMS = 0x00050006;
+    content.fileVersionLS = 0x00070008;
+    content.tables = {{"040904B0", {{"CompanyName", "Acme Widgets"}, {"FileVersion", "5.6.7.8"}}}};
+    content.translations = {{0x0409, 0x04B0}};
+    return content;
 }
 
 struct Block {
@@ -94,11 +94,11 @@ TEST_F(VersionInfoTest, ReadsPeAndNeBlocks) {
 }
 
 TEST_F(VersionInfoTest, WideTextsBecomeUtf8) {
-    VersionSpec spec = Sample();
-    spec.tables[0].values = {{"FileDescription",
-                              "Gr\xC3\xB6\xC3\x9F"
-                              "e \xE2\x82\xAC \xF0\x9F\x94\xA7"}};
-    const Block block = Read(Put("wide.dll", PeFile(WideVersionBlock(spec))));
+    VersionContent content = Sample();
+    content.tables[0].values = {{"FileDescription",
+                                 "Gr\xC3\xB6\xC3\x9F"
+                                 "e \xE2\x82\xAC \xF0\x9F\x94\xA7"}};
+    const Block block = Read(Put("wide.dll", PeFile(WideVersionBlock(content))));
     ASSERT_EQ(block.error, 0);
     EXPECT_EQ(Query(block, "\\StringFileInfo\\040904B0\\FileDescription"),
               std::string("Gr\xC3\xB6\xC3\x9F"
@@ -142,9 +142,9 @@ TEST_F(VersionInfoTest, SmallBufferWritesNothing) {
 }
 
 TEST_F(VersionInfoTest, BlockWithoutFixedPartHasNoRoot) {
-    VersionSpec spec = Sample();
-    spec.fixedPart = false;
-    const Block block = Read(Put("nofixed.dll", PeFile(WideVersionBlock(spec))));
+    VersionContent content = Sample();
+    content.fixedPart = false;
+    const Block block = Read(Put("nofixed.dll", PeFile(WideVersionBlock(content))));
     ASSERT_EQ(block.error, 0);
     EXPECT_EQ(Query(block, "\\"), "<none>");
     EXPECT_EQ(Query(block, "\\StringFileInfo\\040904B0\\CompanyName"),

@@ -15,7 +15,7 @@ struct VersionTable {
     std::vector<std::pair<std::string, std::string>> values;
 };
 
-struct VersionSpec {
+struct VersionContent {
     bool fixedPart = true;
     std::uint32_t fileVersionMS = 0x00010002;
     std::uint32_t fileVersionLS = 0x00030004;
@@ -96,21 +96,21 @@ inline std::string Node(bool wide, const std::string& key, const std::string& va
     return out;
 }
 
-inline std::string FixedPart(const VersionSpec& spec) {
+inline std::string FixedPart(const VersionContent& content) {
     std::string out;
     for (std::uint32_t v :
-         {0xFEEF04BDu, 0x00010000u, spec.fileVersionMS, spec.fileVersionLS, spec.fileVersionMS,
-          spec.fileVersionLS, 0x3Fu, 0u, 4u, 2u, 0u, 0u, 0u}) {
+         {0xFEEF04BDu, 0x00010000u, content.fileVersionMS, content.fileVersionLS,
+          content.fileVersionMS, content.fileVersionLS, 0x3Fu, 0u, 4u, 2u, 0u, 0u, 0u}) {
         AddU32(out, v);
     }
     return out;
 }
 
-inline std::string VersionBlock(bool wide, const VersionSpec& spec) {
+inline std::string VersionBlock(bool wide, const VersionContent& content) {
     std::vector<std::string> top;
-    if (!spec.tables.empty()) {
+    if (!content.tables.empty()) {
         std::vector<std::string> tables;
-        for (const VersionTable& table : spec.tables) {
+        for (const VersionTable& table : content.tables) {
             std::vector<std::string> strings;
             for (const auto& [name, value] : table.values) {
                 strings.push_back(Node(wide, name, value, true, {}));
@@ -119,16 +119,16 @@ inline std::string VersionBlock(bool wide, const VersionSpec& spec) {
         }
         top.push_back(Node(wide, "StringFileInfo", "", true, tables));
     }
-    if (!spec.translations.empty()) {
+    if (!content.translations.empty()) {
         std::string pairs;
-        for (const auto& [language, codePage] : spec.translations) {
+        for (const auto& [language, codePage] : content.translations) {
             AddU16(pairs, language);
             AddU16(pairs, codePage);
         }
         top.push_back(
             Node(wide, "VarFileInfo", "", true, {Node(wide, "Translation", pairs, false, {})}));
     }
-    return Node(wide, "VS_VERSION_INFO", spec.fixedPart ? FixedPart(spec) : "", false, top);
+    return Node(wide, "VS_VERSION_INFO", content.fixedPart ? FixedPart(content) : "", false, top);
 }
 
 inline std::string MzStub(std::uint32_t header) {
@@ -143,11 +143,11 @@ inline std::string MzStub(std::uint32_t header) {
 
 // The version block in the wide layout PE files carry, and in the 16-bit layout of NE and
 // LE files.
-inline std::string WideVersionBlock(const VersionSpec& spec) {
-    return builder_detail::VersionBlock(true, spec);
+inline std::string WideVersionBlock(const VersionContent& content) {
+    return builder_detail::VersionBlock(true, content);
 }
-inline std::string NarrowVersionBlock(const VersionSpec& spec) {
-    return builder_detail::VersionBlock(false, spec);
+inline std::string NarrowVersionBlock(const VersionContent& content) {
+    return builder_detail::VersionBlock(false, content);
 }
 
 // PE layout: MZ stub, "PE\0\0" at kPeHeader, one ".rsrc" section whose raw data starts at
