@@ -137,7 +137,7 @@ com::HRESULT DriverHelper::GetSupportedModels(const std::string& driverPrefix,
     const std::string getAttribute = driverPrefix + "_GetAttributeViString";
     const std::string initWithOptions = driverPrefix + "_InitWithOptions";
 
-    // An empty name would otherwise name the program itself.
+    // An empty name names no driver: nothing is loaded for it.
     if (driverDll.empty())
         return Fail(TVCL_E_DRIVERNOTFOUND, kDriverNotFound);
     const Library library(driverDll);
