@@ -116,13 +116,13 @@ bool UserInput::MouseUp(Control& control, int button, int shift, float x, float 
     return true;
 }
 
-bool UserInput::ClickNode(Node& node) {
+bool UserInput::ClickNode(Node& node, Point at) {
     TreeView* tree = node.Tree();
     if (!tree || !tree->AcceptsInput() || !node.IsShown())
         return false;
     auto keepTree = tree->shared_from_this();
     auto keepNode = node.shared_from_this();
-    const auto [x, y] = tree->PointOf(node);
+    const auto [x, y] = at.value_or(tree->PointOf(node));
     if (!Focus(*tree))
         return true;
     tree->OnMouseDown.Raise(MouseButton::Left, 0, x, y);
@@ -140,13 +140,13 @@ bool UserInput::ClickNode(Node& node) {
     return true;
 }
 
-bool UserInput::DoubleClickNode(Node& node) {
+bool UserInput::DoubleClickNode(Node& node, Point at) {
     TreeView* tree = node.Tree();
     if (!tree)
         return false;
     auto keepTree = tree->shared_from_this();
     auto keepNode = node.shared_from_this();
-    if (!ClickNode(node))
+    if (!ClickNode(node, at))
         return false;
     if (!Alive(*tree))
         return true;
@@ -156,12 +156,12 @@ bool UserInput::DoubleClickNode(Node& node) {
     return true;
 }
 
-bool UserInput::RightClickNode(Node& node) {
+bool UserInput::RightClickNode(Node& node, Point at) {
     TreeView* tree = node.Tree();
     if (!tree || !tree->AcceptsInput() || !node.IsShown())
         return false;
     auto keepTree = tree->shared_from_this();
-    const auto [x, y] = tree->PointOf(node);
+    const auto [x, y] = at.value_or(tree->PointOf(node));
     if (Focus(*tree))
         Press(*tree, MouseButton::Right, x, y);
     return true;
@@ -185,23 +185,23 @@ bool UserInput::ToggleNode(Node& node) {
     return true;
 }
 
-bool UserInput::HoverNode(Node& node) {
+bool UserInput::HoverNode(Node& node, Point at) {
     TreeView* tree = node.Tree();
     if (!tree || !tree->AcceptsInput() || !node.IsShown())
         return false;
     auto keepTree = tree->shared_from_this();
-    const auto [x, y] = tree->PointOf(node);
+    const auto [x, y] = at.value_or(tree->PointOf(node));
     tree->OnMouseMove.Raise(0, 0, x, y);
     return true;
 }
 
-bool UserInput::ClickItem(ListItem& item) {
+bool UserInput::ClickItem(ListItem& item, Point at) {
     ListView* list = item.Owner();
     if (!list || !list->AcceptsInput())
         return false;
     auto keepList = list->shared_from_this();
     auto keepItem = item.shared_from_this();
-    const auto [x, y] = list->PointOf(item);
+    const auto [x, y] = at.value_or(list->PointOf(item));
     if (!Focus(*list))
         return true;
     list->OnMouseDown.Raise(MouseButton::Left, 0, x, y);
@@ -219,24 +219,24 @@ bool UserInput::ClickItem(ListItem& item) {
     return true;
 }
 
-bool UserInput::DoubleClickItem(ListItem& item) {
+bool UserInput::DoubleClickItem(ListItem& item, Point at) {
     ListView* list = item.Owner();
     if (!list)
         return false;
     auto keepList = list->shared_from_this();
-    if (!ClickItem(item))
+    if (!ClickItem(item, at))
         return false;
     if (Alive(*list))
         list->OnDblClick.Raise();
     return true;
 }
 
-bool UserInput::RightClickItem(ListItem& item) {
+bool UserInput::RightClickItem(ListItem& item, Point at) {
     ListView* list = item.Owner();
     if (!list || !list->AcceptsInput())
         return false;
     auto keepList = list->shared_from_this();
-    const auto [x, y] = list->PointOf(item);
+    const auto [x, y] = at.value_or(list->PointOf(item));
     if (!Focus(*list))
         return true;
     list->SelectedItem(&item);
@@ -353,14 +353,14 @@ bool UserInput::PressKey(Form& form, int keyCode) {
     return true;
 }
 
-bool UserInput::ChooseMenu(Menu& item) {
+bool UserInput::ChooseMenu(Menu& item, bool openParents) {
     Form* form = item.ParentForm();
     if (!form || !form->TakesInput() || item.IsSeparator())
         return false;
     if (!item.EffectivelyVisible() || !item.EffectivelyEnabled())
         return false;
     std::vector<std::shared_ptr<Menu>> path;
-    for (Menu* m = &item; m; m = m->Parent())
+    for (Menu* m = &item; m; m = openParents ? m->Parent() : nullptr)
         path.insert(path.begin(), m->shared_from_this());
     auto keep = form->shared_from_this();
     for (const auto& m : path) {
@@ -368,6 +368,14 @@ bool UserInput::ChooseMenu(Menu& item) {
             break;
         m->OnClick.Raise(*m);
     }
+    return true;
+}
+
+bool UserInput::OpenMenu(Menu& menu) {
+    Form* form = menu.ParentForm();
+    if (!form || !form->TakesInput() || !menu.EffectivelyEnabled()) return false;
+    auto keep = menu.shared_from_this();
+    menu.OnClick.Raise(menu);
     return true;
 }
 

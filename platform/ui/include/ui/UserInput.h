@@ -7,7 +7,9 @@
 // not shown, a menu item disabled.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace ui {
 
@@ -25,6 +27,10 @@ class ToolbarButton;
 class TreeView;
 class UpDown;
 
+// Where in its control a gesture on a node or list item happens (twips); without one,
+// a point inside the item's row of the model's own layout.
+using Point = std::optional<std::pair<float, float>>;
+
 class UserInput {
   public:
     // Focus (where the control takes it), MouseDown, MouseUp, Click; a check box
@@ -38,22 +44,22 @@ class UserInput {
     static bool MouseUp(Control& control, int button, int shift, float x, float y);
 
     // Tree: MouseDown, select, NodeClick, MouseUp, Click.
-    static bool ClickNode(Node& node);
+    static bool ClickNode(Node& node, Point at = std::nullopt);
     // Tree: the click, DblClick, then the node opens or closes when it has children.
-    static bool DoubleClickNode(Node& node);
+    static bool DoubleClickNode(Node& node, Point at = std::nullopt);
     // Tree: MouseDown and MouseUp with the right button over the node; no selection.
-    static bool RightClickNode(Node& node);
+    static bool RightClickNode(Node& node, Point at = std::nullopt);
     // Tree: the plus or minus of a node with children; collapsing an ancestor of the
     // selected node selects the collapsed node (without NodeClick).
     static bool ToggleNode(Node& node);
-    static bool HoverNode(Node& node);
+    static bool HoverNode(Node& node, Point at = std::nullopt);
 
     // List view: MouseDown, select, ItemClick, MouseUp, Click.
-    static bool ClickItem(ListItem& item);
-    static bool DoubleClickItem(ListItem& item);
+    static bool ClickItem(ListItem& item, Point at = std::nullopt);
+    static bool DoubleClickItem(ListItem& item, Point at = std::nullopt);
     // List view: the item under the pointer is selected (no ItemClick), then MouseDown
     // and MouseUp with the right button.
-    static bool RightClickItem(ListItem& item);
+    static bool RightClickItem(ListItem& item, Point at = std::nullopt);
 
     // The tab is selected and the strip raises Click.
     static bool SelectTab(Tab& tab);
@@ -67,9 +73,12 @@ class UserInput {
     // KeyDown, KeyPress, KeyUp.
     static bool PressKey(Form& form, int keyCode);
 
-    // A menu item chosen from the menu bar: each menu above it raises Click as it opens,
-    // then the item itself.
-    static bool ChooseMenu(Menu& item);
+    // A menu item chosen from the menu bar: each menu above it raises Click as it opens
+    // (unless the presenter raised those already with OpenMenu), then the item itself.
+    static bool ChooseMenu(Menu& item, bool openParents = true);
+    // A menu of the bar or a submenu opens: it raises Click, so that code can prepare
+    // its items.
+    static bool OpenMenu(Menu& menu);
     static bool ClickToolbarButton(ToolbarButton& button);
     static bool StepUpDown(UpDown& upDown, bool up);
 
