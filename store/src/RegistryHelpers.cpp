@@ -14,7 +14,8 @@ namespace {
 constexpr win::DWORD kValueBuffer = 1024;
 
 std::string WithBackslash(std::string path) {
-    if (!path.empty() && path.back() != '\\') path += '\\';
+    if (!path.empty() && path.back() != '\\')
+        path += '\\';
     return path;
 }
 
@@ -40,11 +41,13 @@ bool GetKeyValue(std::int32_t keyRoot, const std::string& keyName, const std::st
     data.resize(size);
     if (type == win::REG_DWORD) {
         std::uint32_t v = 0;
-        for (std::size_t i = std::min<std::size_t>(data.size(), 4); i-- > 0;) v = (v << 8) | data[i];
+        for (std::size_t i = std::min<std::size_t>(data.size(), 4); i-- > 0;)
+            v = (v << 8) | data[i];
         keyVal = std::to_string(static_cast<std::int32_t>(v));
     } else if (type == win::REG_SZ) {
         std::string text(data.begin(), data.end());
-        if (!text.empty() && text.back() == '\0') text.pop_back();
+        if (!text.empty() && text.back() == '\0')
+            text.pop_back();
         keyVal = text;
     }
     return true;
@@ -53,10 +56,13 @@ bool GetKeyValue(std::int32_t keyRoot, const std::string& keyName, const std::st
 std::string GetOSFolderName() {
     win::OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;
-    if (!win::GetVersionEx(&info)) return "";
+    if (!win::GetVersionEx(&info))
+        return "";
     switch (info.dwPlatformId) {
-        case win::VER_PLATFORM_WIN32_WINDOWS: return "win95";
-        case win::VER_PLATFORM_WIN32_NT: return "winNT";
+        case win::VER_PLATFORM_WIN32_WINDOWS:
+            return "win95";
+        case win::VER_PLATFORM_WIN32_NT:
+            return "winNT";
     }
     return "";
 }
@@ -64,12 +70,14 @@ std::string GetOSFolderName() {
 std::string GetVxiPnpPath() {
     // Read whole: a long root must not be cut to a buffer's length.
     const std::string fromIni = win::ProfileString("VXIPNP", "VXIPNPPATH", "", "win.ini");
-    if (!fromIni.empty()) return WithBackslash(fromIni);
+    if (!fromIni.empty())
+        return WithBackslash(fromIni);
 
     cRegistry registry;
     registry.ClassKey(HKEY_LOCAL_MACHINE);
     registry.SectionKey("SOFTWARE\\VXIPNP_Alliance\\VXIPNP\\CurrentVersion");
-    if (!registry.KeyExists()) return "";
+    if (!registry.KeyExists())
+        return "";
     registry.ValueKey("VXIPNPPATH");
     std::string root;
     try {

@@ -25,7 +25,8 @@ win::HKEY Root(std::int32_t classKey) {
 // Text data without its terminating NUL; data stored without one keeps its last byte.
 std::string TextOf(const std::vector<win::BYTE>& data) {
     std::string text(data.begin(), data.end());
-    if (!text.empty() && text.back() == '\0') text.pop_back();
+    if (!text.empty() && text.back() == '\0')
+        text.pop_back();
     return text;
 }
 
@@ -46,19 +47,20 @@ bool HasEnvironmentReference(const std::string& text) {
 }
 
 class OpenKey {
-public:
+  public:
     OpenKey(std::int32_t root, const std::string& path, win::REGSAM rights) {
         ok_ = win::RegOpenKeyEx(Root(root), path, 0, rights, &key_) == win::ERROR_SUCCESS;
     }
     ~OpenKey() {
-        if (ok_) win::RegCloseKey(key_);
+        if (ok_)
+            win::RegCloseKey(key_);
     }
     OpenKey(const OpenKey&) = delete;
     OpenKey& operator=(const OpenKey&) = delete;
     explicit operator bool() const { return ok_; }
     win::HKEY get() const { return key_; }
 
-private:
+  private:
     win::HKEY key_ = 0;
     bool ok_ = false;
 };
@@ -73,11 +75,13 @@ bool cRegistry::KeyExists() const {
 
 com::Variant cRegistry::Value() {
     OpenKey key(classKey_, sectionKey_, win::KEY_QUERY_VALUE);
-    if (!key) return default_;
+    if (!key)
+        return default_;
     win::DWORD type = 0;
     win::DWORD size = 0;
     const win::LONG probe = win::RegQueryValueEx(key.get(), valueKey_, &type, nullptr, &size);
-    if (probe != win::ERROR_SUCCESS && probe != win::ERROR_MORE_DATA) return default_;
+    if (probe != win::ERROR_SUCCESS && probe != win::ERROR_MORE_DATA)
+        return default_;
     std::vector<win::BYTE> data(size);
     if (win::RegQueryValueEx(key.get(), valueKey_, &type, data.data(), &size) !=
         win::ERROR_SUCCESS) {
@@ -87,10 +91,14 @@ com::Variant cRegistry::Value() {
     valueType_ = static_cast<std::int32_t>(type);
     switch (type) {
         case win::REG_SZ:
-        case win::REG_MULTI_SZ: return com::Variant(TextOf(data));
-        case win::REG_EXPAND_SZ: return com::Variant(win::ExpandEnvironment(TextOf(data)));
-        case win::REG_DWORD: return com::Variant(DwordOf(data, false));
-        case win::REG_DWORD_BIG_ENDIAN: return com::Variant(DwordOf(data, true));
+        case win::REG_MULTI_SZ:
+            return com::Variant(TextOf(data));
+        case win::REG_EXPAND_SZ:
+            return com::Variant(win::ExpandEnvironment(TextOf(data)));
+        case win::REG_DWORD:
+            return com::Variant(DwordOf(data, false));
+        case win::REG_DWORD_BIG_ENDIAN:
+            return com::Variant(DwordOf(data, true));
     }
     // Other types read as a byte array 0 to n with one trailing 0 element.
     com::ByteArray bytes{0, std::vector<std::uint8_t>(data.begin(), data.end())};
@@ -129,8 +137,8 @@ void cRegistry::Value(const com::Variant& value) {
             const auto t = value.Type();
             if (t == com::VT_I2 || t == com::VT_I4) {
                 const std::uint32_t v = static_cast<std::uint32_t>(value.ToInt32());
-                const std::array<win::BYTE, 4> bytes = {
-                    win::BYTE(v), win::BYTE(v >> 8), win::BYTE(v >> 16), win::BYTE(v >> 24)};
+                const std::array<win::BYTE, 4> bytes = {win::BYTE(v), win::BYTE(v >> 8),
+                                                        win::BYTE(v >> 16), win::BYTE(v >> 24)};
                 result = win::RegSetValueEx(key, valueKey_, win::REG_DWORD, bytes.data(), 4);
             }
             break;
@@ -146,7 +154,8 @@ bool cRegistry::EnumerateSections(com::StringArray& names, std::int32_t& count) 
     count = 0;
     names = com::StringArray{1, {}};
     OpenKey key(classKey_, sectionKey_, win::KEY_ENUMERATE_SUB_KEYS);
-    if (!key) return true;
+    if (!key)
+        return true;
     try {
         for (win::DWORD index = 0;; ++index) {
             std::array<char, 255> buffer{};

@@ -19,9 +19,9 @@ const std::string kKey = "SOFTWARE\\Test\\Values";
 void SetRaw(const std::string& path, const std::string& name, win::DWORD type,
             const std::string& bytes) {
     win::HKEY key = 0;
-    ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE, path, 0, win::KEY_ALL_ACCESS, &key,
-                                  nullptr),
-              win::ERROR_SUCCESS);
+    ASSERT_EQ(
+        win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE, path, 0, win::KEY_ALL_ACCESS, &key, nullptr),
+        win::ERROR_SUCCESS);
     ASSERT_EQ(win::RegSetValueEx(key, name, type, reinterpret_cast<const win::BYTE*>(bytes.data()),
                                  static_cast<win::DWORD>(bytes.size())),
               win::ERROR_SUCCESS);
@@ -47,7 +47,7 @@ cRegistry At(const std::string& path, const std::string& name = "") {
 }
 
 class CRegistryTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::TestMachine machine;
 };
 
@@ -104,9 +104,12 @@ TEST_F(CRegistryTest, WritesTextAsExpandOnlyWithAReference) {
     const struct {
         const char* text;
         win::DWORD type;
-    } cases[] = {{"%TEMP%\\a", win::REG_EXPAND_SZ}, {"a%b%", win::REG_EXPAND_SZ},
-                 {"50%", win::REG_SZ},             {"%%", win::REG_SZ},
-                 {"a%", win::REG_SZ},              {"plain", win::REG_SZ}};
+    } cases[] = {{"%TEMP%\\a", win::REG_EXPAND_SZ},
+                 {"a%b%", win::REG_EXPAND_SZ},
+                 {"50%", win::REG_SZ},
+                 {"%%", win::REG_SZ},
+                 {"a%", win::REG_SZ},
+                 {"plain", win::REG_SZ}};
     for (const auto& c : cases) {
         cRegistry r = At(kKey, c.text);
         r.ValueType(1);
@@ -131,9 +134,8 @@ TEST_F(CRegistryTest, WritesDwordsAndCreatesThePath) {
 }
 
 TEST_F(CRegistryTest, WriteFailuresRaiseWithTheirDescription) {
-    const std::string text =
-        "Failed to set registry value Key: '-2147483646',Section: '" + kKey +
-        "',Key: 'n' to value: '1'";
+    const std::string text = "Failed to set registry value Key: '-2147483646',Section: '" + kKey +
+                             "',Key: 'n' to value: '1'";
     const auto raised = [](auto f) -> com::ComError {
         try {
             f();
@@ -183,7 +185,8 @@ TEST_F(CRegistryTest, EnumeratesSubkeysFromOne) {
     EXPECT_TRUE(At(kKey).EnumerateSections(names, count));
     EXPECT_EQ(count, 0);
 
-    for (const char* sub : {"gamma", "Alpha", "beta"}) SetRaw(kKey + "\\" + sub, "v", 1, "x");
+    for (const char* sub : {"gamma", "Alpha", "beta"})
+        SetRaw(kKey + "\\" + sub, "v", 1, "x");
     EXPECT_TRUE(At(kKey).EnumerateSections(names, count));
     ASSERT_EQ(count, 3);
     EXPECT_EQ(names.At(1), "Alpha");

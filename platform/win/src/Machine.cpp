@@ -10,8 +10,12 @@ namespace {
 thread_local DWORD lastError = 0;
 }
 
-DWORD GetLastError() { return lastError; }
-void SetLastError(DWORD code) { lastError = code; }
+DWORD GetLastError() {
+    return lastError;
+}
+void SetLastError(DWORD code) {
+    lastError = code;
+}
 
 std::filesystem::path MachineRoot() {
     if (const char* root = std::getenv("TVIO_ROOT"); root && *root) {
@@ -21,8 +25,14 @@ std::filesystem::path MachineRoot() {
     return std::filesystem::path(home ? home : "/tmp") / ".local/share/tvio";
 }
 
-std::filesystem::path RegistryFolder() { return MachineRoot() / "registry"; }
-std::filesystem::path WindowsFolder() { return MachineRoot() / "windows"; }
-std::filesystem::path RunFolder() { return MachineRoot() / "run"; }
+std::filesystem::path RegistryFolder() {
+    return MachineRoot() / "registry";
+}
+std::filesystem::path WindowsFolder() {
+    return MachineRoot() / "windows";
+}
+std::filesystem::path RunFolder() {
+    return MachineRoot() / "run";
+}
 
 }  // namespace win

@@ -10,7 +10,7 @@
 namespace store {
 
 class cRegistry {
-public:
+  public:
     // programName is the file name of the running deliverable without extension; it
     // starts the source of raised errors ("TVCfgLib.cRegistry").
     explicit cRegistry(std::string programName = "TVCfgLib");
@@ -31,7 +31,7 @@ public:
     // for a key that cannot be opened (count 0).
     bool EnumerateSections(com::StringArray& names, std::int32_t& count) const;
 
-private:
+  private:
     std::string FailureText(const com::Variant& value) const;
     std::string Source() const { return programName_ + ".cRegistry"; }
 

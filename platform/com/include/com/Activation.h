@@ -36,9 +36,10 @@ using DllCanUnloadNowProc = HRESULT (*)();
 using DllRegisterServerProc = HRESULT (*)();
 using DllUnregisterServerProc = HRESULT (*)();
 
-// HRESULT forms: REGDB_E_CLASSNOTREG (no such class or ProgID), CO_E_DLLNOTFOUND (library
-// missing or refused to load), CO_E_ERRORINDLL (no DllGetClassObject), or what the
-// factory answered.
+// HRESULT forms: REGDB_E_CLASSNOTREG (no such class or ProgID, or a class served by a
+// program only), CO_E_DLLNOTFOUND (library missing or refused to load), CO_E_ERRORINDLL
+// (no DllGetClassObject), or what the factory answered. A ComError the object's
+// construction raises passes through unchanged.
 HRESULT CLSIDFromProgID(const std::string& progId, CLSID* clsid);
 HRESULT CoCreateInstance(const CLSID& clsid, ObjectPtr* object);
 

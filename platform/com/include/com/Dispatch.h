@@ -31,8 +31,10 @@ public:
 
 // A member table for objects that implement IDispatch: each member lists its parameter
 // names and whether each is optional; the handler gets the arguments bound to the
-// parameter order (Missing for left-out optionals). A property put gets the new value as
-// its last argument.
+// parameter order (Missing for left-out optionals). A property put's parameter list ends
+// with its value's parameter (or is empty); the caller's last positional argument is the
+// new value, and the handler gets it as its last argument. A call of kind Method finds a
+// PropertyGet member and the other way round, as the runtime asks for both at once.
 class DispatchTable {
 public:
     struct Param {

@@ -6,6 +6,7 @@
 
 #include "com/ComError.h"
 #include "com/Guid.h"
+#include "com/HResult.h"
 #include "com/Variant.h"
 
 namespace com {

@@ -6,7 +6,10 @@
 // TVIO_LIBRARY_PATH (":"-separated). The first load calls the library's exported DllMain
 // with DLL_PROCESS_ATTACH; FALSE unloads it and the load fails with 1114. The last
 // FreeLibrary, and process exit, call DllMain with DLL_PROCESS_DETACH. Errors go to
-// GetLastError: 126 module not found, 127 procedure not found, 1114 initialisation failed.
+// GetLastError: 126 module not found (also a library it needs), 127 procedure not found (also
+// a symbol it needs), 193 a file that is no loadable library, 1114 initialisation failed. A
+// DllMain that answers FALSE is called with DLL_PROCESS_DETACH before it is unloaded, as on
+// Windows. Only a module's own exports are found, not those of the libraries it needs.
 #pragma once
 
 #include <filesystem>

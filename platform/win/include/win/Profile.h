@@ -1,7 +1,9 @@
 // Profile (INI) functions with the Windows semantics: section and key names without regard
 // to case, blanks around names and values trimmed, one pair of surrounding quotes stripped,
 // ";" comment lines, the first section of a name wins. A file name without a folder names
-// a file of the Windows folder ($TVIO_ROOT/windows); others go through NativePath.
+// a file of the Windows folder ($TVIO_ROOT/windows); others go through NativePath. A line
+// without "=" in a section is a key with an empty value; lines before the first section are
+// ignored.
 #pragma once
 
 #include <string>
@@ -16,14 +18,17 @@ namespace win {
 // number of characters copied, not counting the final NUL.
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                               char* buffer, DWORD size, const std::string& file);
-unsigned GetPrivateProfileInt(const std::string& section, const std::string& key,
-                              int defaultValue, const std::string& file);
-// key null removes the section, value null removes the key. Answers FALSE on a failed write.
+unsigned GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+                              const std::string& file);
+// key null removes the section (every section of the name), value null removes the key.
+// Answers FALSE on a failed write, and without writing for text that would not read back:
+// a line break anywhere, "]" in the section name, a key name that is empty, starts with ";"
+// or "[", or holds "=".
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const std::string& file);
 
-DWORD GetProfileString(const char* section, const char* key, const char* defaultValue,
-                       char* buffer, DWORD size);
+DWORD GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                       DWORD size);
 
 // Whole-value forms, never cut.
 std::string ProfileString(const std::string& section, const std::string& key,

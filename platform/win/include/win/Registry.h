@@ -1,9 +1,11 @@
 // The registry: one REGEDIT4 text hive file a root under $TVIO_ROOT/registry.
 //
 // Keys and value names match without regard to case and keep the case they were created
-// with; subkeys enumerate in case-insensitive alphabetical order. Every call locks the hive
-// file for its duration; a change is written to a temporary file renamed over the hive.
-// Handles name a key by path: a key deleted behind a handle answers ERROR_KEY_DELETED.
+// with; subkeys enumerate in case-insensitive alphabetical order. Every call holds an
+// exclusive flock on the root's lock file (registry/.HKLM.lock and so on) for its duration;
+// a change is written to a temporary file renamed over the hive. A missing folder or hive
+// is an empty root. Handles name a key by path: a key deleted behind a handle answers
+// ERROR_KEY_DELETED.
 #pragma once
 
 #include <string>
@@ -39,6 +41,9 @@ inline constexpr REGSAM KEY_READ = 0x20019;
 inline constexpr REGSAM KEY_WRITE = 0x20006;
 inline constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 
+// A hive file that is not in the hive format answers this to every call on its root.
+inline constexpr LONG ERROR_BADDB = 1009;
+
 inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
@@ -57,9 +62,9 @@ LONG RegCloseKey(HKEY key);
 LONG RegQueryValueEx(HKEY key, const std::string& name, DWORD* type, BYTE* data, DWORD* size);
 LONG RegSetValueEx(HKEY key, const std::string& name, DWORD type, const BYTE* data, DWORD size);
 LONG RegDeleteValue(HKEY key, const std::string& name);
-// Deletes a key that has no subkeys.
+// Deletes a key that has no subkeys (ERROR_ACCESS_DENIED for one that has, and for a root).
 LONG RegDeleteKey(HKEY key, const std::string& subKey);
-// Deletes a key with all its subkeys.
+// Deletes a key with all its subkeys; an empty subKey empties the key itself.
 LONG RegDeleteTree(HKEY key, const std::string& subKey);
 
 // Subkey at index (case-insensitive alphabetical order) into a buffer of `size` characters
@@ -92,6 +97,8 @@ std::string RootName(HKEY root);
 // (keys, values, "[-key]" removals and "name"=- removals). Import answers false on a
 // malformed text and changes nothing then.
 std::string ExportRoot(HKEY root);
+// The same, answering false with a message when the root's hive cannot be read.
+bool ExportRoot(HKEY root, std::string* text, std::string* error);
 bool ImportRegText(const std::string& text, std::string* error = nullptr);
 
 // Test hooks: make a key refuse an operation with the given error code.

@@ -10,7 +10,7 @@
 namespace win {
 
 class ResourceSet {
-public:
+  public:
     // The string of that number, or nullopt.
     std::optional<std::string> String(int id) const;
     // LoadResString's rule: the string, or "" when absent.
@@ -25,7 +25,9 @@ public:
 // The resources compiled into the deliverable of that name; an empty set when none.
 const ResourceSet& Resources(const std::string& deliverable);
 
-// Called by the generated resource source of each deliverable at load time.
+// Called by the generated resource source of each deliverable at load time, and at unload:
+// the files point into the deliverable's own memory.
 void RegisterResources(const std::string& deliverable, ResourceSet set);
+void UnregisterResources(const std::string& deliverable);
 
 }  // namespace win

@@ -9,7 +9,7 @@
 namespace testing_support {
 
 class TestMachine {
-public:
+  public:
     TestMachine();
     ~TestMachine();
     TestMachine(const TestMachine&) = delete;
@@ -21,7 +21,7 @@ public:
     // Reads a file under the root, or throws.
     std::string ReadFile(const std::string& relative) const;
 
-private:
+  private:
     std::filesystem::path root_;
     std::optional<std::string> previous_;
 };

@@ -1,0 +1,54 @@
+// Locked access to the hive file of one root ($TVIO_ROOT/registry/HKLM.reg and so on).
+//
+// The object holds an exclusive flock on the sidecar lock file (.HKLM.lock) for its life;
+// the hive itself is replaced by rename, so it cannot carry the lock. A parsed tree is kept
+// per root and reused while the hive file and the lock file's write counter are unchanged.
+// Not thread-safe: callers hold the registry's in-process mutex.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "HiveKey.h"
+#include "win/Registry.h"
+
+namespace win {
+
+class HiveFile {
+  public:
+    // forWrite creates the registry folder when it is missing; a read of a missing folder
+    // or hive sees an empty root and creates nothing.
+    HiveFile(HKEY root, bool forWrite);
+    ~HiveFile();
+    HiveFile(const HiveFile&) = delete;
+    HiveFile& operator=(const HiveFile&) = delete;
+
+    // ERROR_SUCCESS, or why the hive cannot be used (ERROR_BADDB for a malformed file).
+    LONG Status() const { return status_; }
+    // A message for a failed Status or Commit.
+    const std::string& Error() const { return error_; }
+
+    HKEY Root() const { return root_; }
+    const HiveKey& Tree() const { return *tree_; }
+    // The tree for changing; a change that is not committed is dropped from the cache.
+    HiveKey& Edit();
+    // Writes the tree to a temporary file in the folder and renames it over the hive.
+    LONG Commit();
+
+  private:
+    std::filesystem::path HivePath() const;
+    void Load();
+    LONG Fail(LONG code, const std::string& message);
+
+    HKEY root_;
+    bool forWrite_;
+    std::filesystem::path folder_;
+    int lockFd_ = -1;
+    LONG status_ = ERROR_SUCCESS;
+    std::string error_;
+    HiveKey empty_;  // the tree while none was read: a missing folder or a failed read
+    HiveKey* tree_ = nullptr;
+    bool edited_ = false;
+};
+
+}  // namespace win

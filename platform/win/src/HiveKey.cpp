@@ -1,0 +1,115 @@
+#include "HiveKey.h"
+
+namespace win {
+
+HiveKey::~HiveKey() {
+    // Free the tree iteratively: a deep tree must not exhaust the stack.
+    std::vector<std::unique_ptr<HiveKey>> pending;
+    for (auto& [name, child] : subkeys_) {
+        pending.push_back(std::move(child));
+    }
+    subkeys_.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<HiveKey> key = std::move(pending.back());
+        pending.pop_back();
+        for (auto& [name, child] : key->subkeys_) {
+            pending.push_back(std::move(child));
+        }
+        key->subkeys_.clear();
+    }
+}
+
+std::size_t HiveKey::FoldedHash::operator()(std::string_view s) const {
+    std::size_t hash = 14695981039346656037ull;  // FNV-1a over the case-folded bytes
+    for (char c : s) {
+        hash = (hash ^ std::size_t(BYTE(ToLowerAscii(c)))) * 1099511628211ull;
+    }
+    return hash;
+}
+
+HiveKey* HiveKey::Child(std::string_view name) {
+    auto it = subkeys_.find(name);
+    return it == subkeys_.end() ? nullptr : it->second.get();
+}
+
+const HiveKey* HiveKey::Child(std::string_view name) const {
+    auto it = subkeys_.find(name);
+    return it == subkeys_.end() ? nullptr : it->second.get();
+}
+
+HiveKey& HiveKey::MakeChild(std::string_view name, bool* created) {
+    auto it = subkeys_.find(name);
+    bool made = it == subkeys_.end();
+    if (made) {
+        std::string own(name);
+        it = subkeys_.emplace(own, std::make_unique<HiveKey>(own)).first;
+    }
+    if (created) {
+        *created = made;
+    }
+    return *it->second;
+}
+
+bool HiveKey::RemoveChild(std::string_view name) {
+    auto it = subkeys_.find(name);
+    if (it == subkeys_.end()) {
+        return false;
+    }
+    subkeys_.erase(it);
+    return true;
+}
+
+HiveKey* HiveKey::Find(const std::vector<std::string>& path) {
+    HiveKey* key = this;
+    for (const std::string& name : path) {
+        key = key->Child(name);
+        if (!key) {
+            return nullptr;
+        }
+    }
+    return key;
+}
+
+const HiveKey* HiveKey::Find(const std::vector<std::string>& path) const {
+    return const_cast<HiveKey*>(this)->Find(path);
+}
+
+const RegValue* HiveKey::Value(std::string_view name) const {
+    auto it = valueIndex_.find(name);
+    return it == valueIndex_.end() ? nullptr : &values_[it->second];
+}
+
+void HiveKey::SetValue(std::string_view name, DWORD type, std::vector<BYTE> data) {
+    if (auto it = valueIndex_.find(name); it != valueIndex_.end()) {
+        RegValue& value = values_[it->second];
+        value.type = type;
+        value.data = std::move(data);
+        return;
+    }
+    values_.push_back(RegValue{std::string(name), type, std::move(data)});
+    valueIndex_.emplace(std::string(name), values_.size() - 1);
+}
+
+bool HiveKey::RemoveValue(std::string_view name) {
+    auto it = valueIndex_.find(name);
+    if (it == valueIndex_.end()) {
+        return false;
+    }
+    std::size_t position = it->second;
+    valueIndex_.erase(it);
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& [valueName, index] : valueIndex_) {
+        if (index > position) {
+            --index;
+        }
+    }
+    return true;
+}
+
+void HiveKey::Clear() {
+    subkeys_.clear();
+    values_.clear();
+    valueIndex_.clear();
+}
+
+}  // namespace win

@@ -1,0 +1,6 @@
+// A library without DllMain.
+#include "win/Dll.h"
+
+TVIO_EXPORT int Plain() {
+    return 42;
+}
