@@ -373,7 +373,8 @@ bool UserInput::ChooseMenu(Menu& item, bool openParents) {
 
 bool UserInput::OpenMenu(Menu& menu) {
     Form* form = menu.ParentForm();
-    if (!form || !form->TakesInput() || !menu.EffectivelyEnabled()) return false;
+    if (!form || !form->TakesInput() || !menu.EffectivelyEnabled())
+        return false;
     auto keep = menu.shared_from_this();
     menu.OnClick.Raise(menu);
     return true;

@@ -27,8 +27,8 @@ class Event {
     bool HasHandlers() const { return !handlers_.empty(); }
 
     void Raise(Args... args) const {
-        const std::vector<Slot> slots = handlers_;
-        for (const Slot& s : slots)
+        const std::vector<Slot> copy = handlers_;
+        for (const Slot& s : copy)
             (*s.handler)(args...);
     }
 

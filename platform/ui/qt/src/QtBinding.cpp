@@ -68,27 +68,47 @@ namespace uiqt {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
-float TwipsX() { return ui::App().Screen().TwipsPerPixelX(); }
-float TwipsY() { return ui::App().Screen().TwipsPerPixelY(); }
-int PixelsX(float twips) { return static_cast<int>(std::lround(twips / TwipsX())); }
-int PixelsY(float twips) { return static_cast<int>(std::lround(twips / TwipsY())); }
-float ToTwipsX(double pixels) { return static_cast<float>(pixels) * TwipsX(); }
-float ToTwipsY(double pixels) { return static_cast<float>(pixels) * TwipsY(); }
+float TwipsX() {
+    return ui::App().Screen().TwipsPerPixelX();
+}
+float TwipsY() {
+    return ui::App().Screen().TwipsPerPixelY();
+}
+int PixelsX(float twips) {
+    return static_cast<int>(std::lround(twips / TwipsX()));
+}
+int PixelsY(float twips) {
+    return static_cast<int>(std::lround(twips / TwipsY()));
+}
+float ToTwipsX(double pixels) {
+    return static_cast<float>(pixels) * TwipsX();
+}
+float ToTwipsY(double pixels) {
+    return static_cast<float>(pixels) * TwipsY();
+}
 
 QColor ColorOf(std::int32_t color) {
     const auto c = static_cast<std::uint32_t>(color);
     if ((c & 0x80000000u) != 0) {
         const QPalette palette = QApplication::palette();
         switch (c & 0xFFu) {
-            case 0x05: return palette.color(QPalette::Base);
-            case 0x08: return palette.color(QPalette::WindowText);
-            case 0x0D: return palette.color(QPalette::Highlight);
-            case 0x10: return palette.color(QPalette::Dark);
-            case 0x12: return palette.color(QPalette::ButtonText);
+            case 0x05:
+                return palette.color(QPalette::Base);
+            case 0x08:
+                return palette.color(QPalette::WindowText);
+            case 0x0D:
+                return palette.color(QPalette::Highlight);
+            case 0x10:
+                return palette.color(QPalette::Dark);
+            case 0x12:
+                return palette.color(QPalette::ButtonText);
             case 0x0F:
-            default: return palette.color(QPalette::Button);
+            default:
+                return palette.color(QPalette::Button);
         }
     }
     return QColor(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
@@ -97,35 +117,53 @@ QColor ColorOf(std::int32_t color) {
 
 std::optional<Qt::CursorShape> CursorOf(int pointer) {
     switch (pointer) {
-        case ui::MousePointer::Arrow: return Qt::ArrowCursor;
-        case ui::MousePointer::Cross: return Qt::CrossCursor;
-        case ui::MousePointer::IBeam: return Qt::IBeamCursor;
-        case ui::MousePointer::SizeNESW: return Qt::SizeBDiagCursor;
-        case ui::MousePointer::SizeNS: return Qt::SizeVerCursor;
-        case ui::MousePointer::SizeNWSE: return Qt::SizeFDiagCursor;
-        case ui::MousePointer::SizeWE: return Qt::SizeHorCursor;
-        case ui::MousePointer::UpArrow: return Qt::UpArrowCursor;
-        case ui::MousePointer::Hourglass: return Qt::WaitCursor;
-        case ui::MousePointer::NoDrop: return Qt::ForbiddenCursor;
-        case ui::MousePointer::SizeAll: return Qt::SizeAllCursor;
-        default: return std::nullopt;
+        case ui::MousePointer::Arrow:
+            return Qt::ArrowCursor;
+        case ui::MousePointer::Cross:
+            return Qt::CrossCursor;
+        case ui::MousePointer::IBeam:
+            return Qt::IBeamCursor;
+        case ui::MousePointer::SizeNESW:
+            return Qt::SizeBDiagCursor;
+        case ui::MousePointer::SizeNS:
+            return Qt::SizeVerCursor;
+        case ui::MousePointer::SizeNWSE:
+            return Qt::SizeFDiagCursor;
+        case ui::MousePointer::SizeWE:
+            return Qt::SizeHorCursor;
+        case ui::MousePointer::UpArrow:
+            return Qt::UpArrowCursor;
+        case ui::MousePointer::Hourglass:
+            return Qt::WaitCursor;
+        case ui::MousePointer::NoDrop:
+            return Qt::ForbiddenCursor;
+        case ui::MousePointer::SizeAll:
+            return Qt::SizeAllCursor;
+        default:
+            return std::nullopt;
     }
 }
 
 // The model's mouse button set: 1 left, 2 right, 4 middle.
 int ButtonsOf(Qt::MouseButtons buttons) {
     int b = 0;
-    if (buttons & Qt::LeftButton) b |= ui::MouseButton::Left;
-    if (buttons & Qt::RightButton) b |= ui::MouseButton::Right;
-    if (buttons & Qt::MiddleButton) b |= ui::MouseButton::Middle;
+    if (buttons & Qt::LeftButton)
+        b |= ui::MouseButton::Left;
+    if (buttons & Qt::RightButton)
+        b |= ui::MouseButton::Right;
+    if (buttons & Qt::MiddleButton)
+        b |= ui::MouseButton::Middle;
     return b;
 }
 
 int ShiftOf(Qt::KeyboardModifiers modifiers) {
     int s = 0;
-    if (modifiers & Qt::ShiftModifier) s |= ui::ShiftMask::Shift;
-    if (modifiers & Qt::ControlModifier) s |= ui::ShiftMask::Ctrl;
-    if (modifiers & Qt::AltModifier) s |= ui::ShiftMask::Alt;
+    if (modifiers & Qt::ShiftModifier)
+        s |= ui::ShiftMask::Shift;
+    if (modifiers & Qt::ControlModifier)
+        s |= ui::ShiftMask::Ctrl;
+    if (modifiers & Qt::AltModifier)
+        s |= ui::ShiftMask::Alt;
     return s;
 }
 
@@ -136,7 +174,8 @@ T* Find(std::uint64_t id) {
 
 ui::Node* NodeById(ui::TreeView& tree, std::uint64_t id) {
     for (ui::Node* n : tree.Nodes().All()) {
-        if (n->Id() == id) return n;
+        if (n->Id() == id)
+            return n;
     }
     return nullptr;
 }
@@ -179,10 +218,12 @@ struct QtBinding::Impl {
     explicit Impl(QtBinding& binding) : self(binding) {}
 
     void Schedule() {
-        if (syncing || scheduled) return;
+        if (syncing || scheduled)
+            return;
         scheduled = true;
         QTimer::singleShot(0, [this] {
-            if (scheduled) self.Sync();
+            if (scheduled)
+                self.Sync();
         });
     }
 
@@ -204,10 +245,12 @@ struct QtBinding::Impl {
     }
 
     QPixmap PixmapOf(const ui::Picture& picture) {
-        if (picture.Empty()) return {};
+        if (picture.Empty())
+            return {};
         const std::size_t key = std::hash<std::string>{}(picture.data);
         auto it = pixmaps.find(key);
-        if (it != pixmaps.end()) return it->second;
+        if (it != pixmaps.end())
+            return it->second;
         QPixmap pixmap;
         pixmap.loadFromData(reinterpret_cast<const uchar*>(picture.data.data()),
                             static_cast<uint>(picture.data.size()));
@@ -215,7 +258,8 @@ struct QtBinding::Impl {
     }
 
     QIcon IconOf(const std::shared_ptr<ui::ImageList>& images, const std::string& key) {
-        if (!images || key.empty()) return {};
+        if (!images || key.empty())
+            return {};
         if (ui::ListImage* image = images->ListImages().Find(key)) {
             return QIcon(PixmapOf(image->Picture()));
         }
@@ -231,7 +275,8 @@ struct QtBinding::Impl {
     void FillMenu(QMenu* qmenu, ui::Menu& menu, bool inBar) {
         qmenu->clear();
         for (const auto& item : menu.Items()) {
-            if (!item->Visible()) continue;
+            if (!item->Visible())
+                continue;
             if (item->IsSeparator()) {
                 qmenu->addSeparator();
                 continue;
@@ -242,9 +287,8 @@ struct QtBinding::Impl {
                 sub->setEnabled(item->Enabled());
                 FillMenu(sub, *item, inBar);
                 if (inBar) {
-                    QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, id] {
-                        OpenMenu(sub, id);
-                    });
+                    QObject::connect(sub, &QMenu::aboutToShow, sub,
+                                     [this, sub, id] { OpenMenu(sub, id); });
                 }
                 continue;
             }
@@ -256,7 +300,8 @@ struct QtBinding::Impl {
             if (inBar) {
                 QObject::connect(action, &QAction::triggered, action, [this, id] {
                     Guarded([id] {
-                        if (ui::Menu* m = ui::Menu::FromId(id)) ui::UserInput::ChooseMenu(*m, false);
+                        if (ui::Menu* m = ui::Menu::FromId(id))
+                            ui::UserInput::ChooseMenu(*m, false);
                     });
                 });
             }
@@ -267,16 +312,19 @@ struct QtBinding::Impl {
     void OpenMenu(QMenu* qmenu, std::uint64_t id) {
         Guarded([this, qmenu, id] {
             ui::Menu* m = ui::Menu::FromId(id);
-            if (!m) return;
+            if (!m)
+                return;
             ui::UserInput::OpenMenu(*m);
-            if ((m = ui::Menu::FromId(id))) FillMenu(qmenu, *m, true);
+            if ((m = ui::Menu::FromId(id)))
+                FillMenu(qmenu, *m, true);
         });
     }
 
     void FillMenuBar(QMenuBar* bar, ui::Form& form) {
         bar->clear();
         for (const auto& menu : form.Menus()) {
-            if (!menu->Visible()) continue;
+            if (!menu->Visible())
+                continue;
             QMenu* qmenu = bar->addMenu(MenuText(*menu));
             qmenu->setEnabled(menu->Enabled());
             FillMenu(qmenu, *menu, true);
@@ -301,25 +349,28 @@ using Impl = QtBinding::Impl;
 
 // A form's window: closing it asks the form, sizing it sizes the form.
 class FormWindow : public QWidget {
-public:
+  public:
     FormWindow(Impl& impl, std::uint64_t id) : impl_(impl), id_(id) {}
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         const auto id = id_;
         impl_.Guarded([id] {
-            if (auto* form = Find<ui::Form>(id)) ui::UserInput::CloseForm(*form);
+            if (auto* form = Find<ui::Form>(id))
+                ui::UserInput::CloseForm(*form);
         });
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        if (impl_.syncing) return;
+        if (impl_.syncing)
+            return;
         const auto id = id_;
         const QSize size = event->size();
         impl_.Guarded([id, size] {
             auto* form = Find<ui::Form>(id);
-            if (!form) return;
+            if (!form)
+                return;
             const float frameWidth = form->Width() - form->ScaleWidth();
             const float frameHeight = form->Height() - form->ScaleHeight();
             const float menu = form->HasMenuBar() ? 20 * TwipsY() : 0;
@@ -328,7 +379,7 @@ protected:
         });
     }
 
-private:
+  private:
     Impl& impl_;
     std::uint64_t id_;
 };
@@ -336,7 +387,7 @@ private:
 // Picture boxes, user controls and controls of unknown kinds: a coloured area, with the
 // picture if any, that passes the mouse on.
 class ControlWidget : public QWidget {
-public:
+  public:
     ControlWidget(Impl& impl, std::uint64_t id, QWidget* parent)
         : QWidget(parent), impl_(impl), id_(id) {
         setMouseTracking(true);
@@ -346,7 +397,7 @@ public:
     bool stretch = false;
     bool border = false;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override {
         QWidget::paintEvent(event);
         QPainter painter(this);
@@ -357,13 +408,14 @@ protected:
                 painter.drawPixmap(0, 0, picture);
             }
         }
-        if (border) painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        if (border)
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     void mousePressEvent(QMouseEvent* e) override { Mouse(e, 0); }
     void mouseMoveEvent(QMouseEvent* e) override { Mouse(e, 1); }
     void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e, 2); }
 
-private:
+  private:
     void Mouse(QMouseEvent* e, int what) {
         const auto id = id_;
         const int button = what == 1 ? ButtonsOf(e->buttons()) : ButtonsOf(e->button());
@@ -371,10 +423,14 @@ private:
         const float x = ToTwipsX(e->position().x()), y = ToTwipsY(e->position().y());
         impl_.Guarded([=] {
             auto* c = ui::Control::FromId(id);
-            if (!c) return;
-            if (what == 0) ui::UserInput::MouseDown(*c, button, shift, x, y);
-            if (what == 1) ui::UserInput::MouseMove(*c, button, shift, x, y);
-            if (what == 2) ui::UserInput::MouseUp(*c, button, shift, x, y);
+            if (!c)
+                return;
+            if (what == 0)
+                ui::UserInput::MouseDown(*c, button, shift, x, y);
+            if (what == 1)
+                ui::UserInput::MouseMove(*c, button, shift, x, y);
+            if (what == 2)
+                ui::UserInput::MouseUp(*c, button, shift, x, y);
         });
     }
     Impl& impl_;
@@ -384,7 +440,7 @@ private:
 // A text box: each typed character goes through the model (KeyPress may drop it); the
 // model's text is then shown.
 class TextEdit : public QLineEdit {
-public:
+  public:
     TextEdit(Impl& impl, std::uint64_t id, QWidget* parent)
         : QLineEdit(parent), impl_(impl), id_(id) {
         QObject::connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -393,12 +449,13 @@ public:
             const std::string value = text.toStdString();
             impl_.Guarded([id, value] {
                 auto* box = Find<ui::TextBox>(id);
-                if (box && box->AcceptsInput() && !box->Locked()) box->Text(value);
+                if (box && box->AcceptsInput() && !box->Locked())
+                    box->Text(value);
             });
         });
     }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override {
         const auto id = id_;
         const int key = e->key();
@@ -407,8 +464,8 @@ protected:
                 auto* box = Find<ui::TextBox>(id);
                 if (box && box->ParentForm()) {
                     ui::UserInput::PressKey(*box->ParentForm(), key == Qt::Key_Escape
-                                                                   ? ui::KeyCode::Escape
-                                                                   : ui::KeyCode::Return);
+                                                                    ? ui::KeyCode::Escape
+                                                                    : ui::KeyCode::Return);
                 }
             });
             return;
@@ -434,7 +491,8 @@ protected:
         const std::string chars = text.toStdString();
         impl_.Guarded([id, start, length, erase, chars] {
             auto* box = Find<ui::TextBox>(id);
-            if (!box || !box->AcceptsInput() || box->Locked()) return;
+            if (!box || !box->AcceptsInput() || box->Locked())
+                return;
             box->SelStart(start);
             box->SelLength(length);
             if (erase) {
@@ -445,7 +503,7 @@ protected:
         });
     }
 
-private:
+  private:
     Impl& impl_;
     std::uint64_t id_;
 };
@@ -453,14 +511,14 @@ private:
 // Trees and report lists: clicks on rows go to the model as node or item gestures at
 // the real pointer position; the branch arrows toggle through Qt's own expand signal.
 class RowWidget : public QTreeWidget {
-public:
+  public:
     RowWidget(Impl& impl, std::uint64_t id, QWidget* parent)
         : QTreeWidget(parent), impl_(impl), id_(id) {
         setMouseTracking(true);
         setExpandsOnDoubleClick(false);
     }
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* e) override {
         QTreeWidgetItem* item = itemAt(e->position().toPoint());
         if (e->button() == Qt::LeftButton && item && OnBranch(item, e->position().toPoint())) {
@@ -468,7 +526,8 @@ protected:
             return;
         }
         pressed_ = item;
-        if (!item) Gesture(e, 0, nullptr);
+        if (!item)
+            Gesture(e, 0, nullptr);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         QTreeWidgetItem* item = itemAt(e->position().toPoint());
@@ -490,11 +549,12 @@ protected:
         const int buttons = ButtonsOf(e->buttons()), shift = ShiftOf(e->modifiers());
         const float x = ToTwipsX(e->position().x()), y = ToTwipsY(e->position().y());
         impl_.Guarded([=] {
-            if (auto* c = ui::Control::FromId(id)) ui::UserInput::MouseMove(*c, buttons, shift, x, y);
+            if (auto* c = ui::Control::FromId(id))
+                ui::UserInput::MouseMove(*c, buttons, shift, x, y);
         });
     }
 
-private:
+  private:
     bool OnBranch(QTreeWidgetItem* item, QPoint at) const {
         return item->childCount() > 0 && at.x() < visualItemRect(item).left();
     }
@@ -507,20 +567,23 @@ private:
         const ui::Point at = std::make_pair(x, y);
         impl_.Guarded([=] {
             ui::Control* c = ui::Control::FromId(id);
-            if (!c) return;
+            if (!c)
+                return;
             if (what == 0) {
                 ui::UserInput::MouseDown(*c, button, shift, x, y);
                 return;
             }
             if (what == 3) {
                 ui::UserInput::MouseUp(*c, button, shift, x, y);
-                if (button == ui::MouseButton::Left) ui::UserInput::Click(*c, x, y);
+                if (button == ui::MouseButton::Left)
+                    ui::UserInput::Click(*c, x, y);
                 return;
             }
             const bool right = button == ui::MouseButton::Right;
             if (auto* tree = dynamic_cast<ui::TreeView*>(c)) {
                 ui::Node* node = NodeById(*tree, itemId);
-                if (!node) return;
+                if (!node)
+                    return;
                 if (what == 4) {
                     ui::UserInput::DoubleClickNode(*node, at);
                 } else if (right) {
@@ -530,7 +593,8 @@ private:
                 }
             } else if (auto* list = dynamic_cast<ui::ListView*>(c)) {
                 const int index = static_cast<int>(itemId);
-                if (index < 1 || index > list->ListItems().Count()) return;
+                if (index < 1 || index > list->ListItems().Count())
+                    return;
                 ui::ListItem& row = list->ListItems().Item(index);
                 if (what == 4) {
                     ui::UserInput::DoubleClickItem(row, at);
@@ -549,14 +613,14 @@ private:
 
 // The status bar: one label per panel, side by side; a spring panel takes what is left.
 class StatusWidget : public QWidget {
-public:
+  public:
     using QWidget::QWidget;
     std::vector<QLabel*> labels;
 };
 
 // The up-down control: two arrow buttons.
 class UpDownWidget : public QWidget {
-public:
+  public:
     UpDownWidget(Impl& impl, std::uint64_t id, QWidget* parent) : QWidget(parent) {
         up = new QToolButton(this);
         down = new QToolButton(this);
@@ -565,7 +629,8 @@ public:
         for (bool isUp : {true, false}) {
             QObject::connect(isUp ? up : down, &QToolButton::clicked, this, [&impl, id, isUp] {
                 impl.Guarded([id, isUp] {
-                    if (auto* u = Find<ui::UpDown>(id)) ui::UserInput::StepUpDown(*u, isUp);
+                    if (auto* u = Find<ui::UpDown>(id))
+                        ui::UserInput::StepUpDown(*u, isUp);
                 });
             });
         }
@@ -585,7 +650,8 @@ QWidget* QtBinding::Impl::Create(ui::Control& c, QWidget* parent) {
     auto clickOf = [this, id] {
         return [this, id] {
             Guarded([id] {
-                if (auto* control = ui::Control::FromId(id)) ui::UserInput::Click(*control);
+                if (auto* control = ui::Control::FromId(id))
+                    ui::UserInput::Click(*control);
             });
         };
     };
@@ -614,25 +680,29 @@ QWidget* QtBinding::Impl::Create(ui::Control& c, QWidget* parent) {
         w->setTextFormat(Qt::PlainText);
         return w;
     }
-    if (dynamic_cast<ui::Frame*>(&c)) return new QGroupBox(parent);
+    if (dynamic_cast<ui::Frame*>(&c))
+        return new QGroupBox(parent);
     if (dynamic_cast<ui::Line*>(&c)) {
         auto* w = new QWidget(parent);
         w->setAutoFillBackground(true);
         return w;
     }
-    if (dynamic_cast<ui::TextBox*>(&c)) return new TextEdit(*this, id, parent);
+    if (dynamic_cast<ui::TextBox*>(&c))
+        return new TextEdit(*this, id, parent);
     if (dynamic_cast<ui::ListBox*>(&c)) {
         auto* w = new QListWidget(parent);
         QObject::connect(w, &QListWidget::itemClicked, w, [this, w, id](QListWidgetItem* item) {
             const int row = w->row(item);
             Guarded([id, row] {
-                if (auto* list = Find<ui::ListBox>(id)) ui::UserInput::SelectIndex(*list, row);
+                if (auto* list = Find<ui::ListBox>(id))
+                    ui::UserInput::SelectIndex(*list, row);
             });
         });
         QObject::connect(w, &QListWidget::itemDoubleClicked, w, [this, id](QListWidgetItem*) {
             Guarded([id] {
                 if (auto* list = Find<ui::ListBox>(id)) {
-                    if (list->AcceptsInput()) list->OnDblClick.Raise();
+                    if (list->AcceptsInput())
+                        list->OnDblClick.Raise();
                 }
             });
         });
@@ -642,23 +712,28 @@ QWidget* QtBinding::Impl::Create(ui::Control& c, QWidget* parent) {
         auto* w = new QComboBox(parent);
         QObject::connect(w, &QComboBox::activated, w, [this, id](int index) {
             Guarded([id, index] {
-                if (auto* combo = Find<ui::ComboBox>(id)) ui::UserInput::SelectIndex(*combo, index);
+                if (auto* combo = Find<ui::ComboBox>(id))
+                    ui::UserInput::SelectIndex(*combo, index);
             });
         });
         return w;
     }
-    if (dynamic_cast<ui::UpDown*>(&c)) return new UpDownWidget(*this, id, parent);
-    if (dynamic_cast<ui::RichTextBox*>(&c)) return new QTextEdit(parent);
+    if (dynamic_cast<ui::UpDown*>(&c))
+        return new UpDownWidget(*this, id, parent);
+    if (dynamic_cast<ui::RichTextBox*>(&c))
+        return new QTextEdit(parent);
     if (auto* tree = dynamic_cast<ui::TreeView*>(&c)) {
         auto* w = new RowWidget(*this, id, parent);
         w->setHeaderHidden(true);
         auto onToggle = [this, id](QTreeWidgetItem* item, bool expanded) {
-            if (syncing) return;
+            if (syncing)
+                return;
             const std::uint64_t nodeId = item->data(0, Qt::UserRole).toULongLong();
             Guarded([id, nodeId, expanded] {
                 auto* t = Find<ui::TreeView>(id);
                 ui::Node* node = t ? NodeById(*t, nodeId) : nullptr;
-                if (node && node->Expanded() != expanded) ui::UserInput::ToggleNode(*node);
+                if (node && node->Expanded() != expanded)
+                    ui::UserInput::ToggleNode(*node);
             });
         };
         QObject::connect(w, &QTreeWidget::itemExpanded, w,
@@ -668,7 +743,8 @@ QWidget* QtBinding::Impl::Create(ui::Control& c, QWidget* parent) {
         QPointer<RowWidget> guard(w);
         tree->HitTester([guard, id](float x, float y) -> ui::Node* {
             auto* t = Find<ui::TreeView>(id);
-            if (!guard || !t) return nullptr;
+            if (!guard || !t)
+                return nullptr;
             QTreeWidgetItem* item = guard->itemAt(PixelsX(x), PixelsY(y));
             return item ? NodeById(*t, item->data(0, Qt::UserRole).toULongLong()) : nullptr;
         });
@@ -680,12 +756,14 @@ QWidget* QtBinding::Impl::Create(ui::Control& c, QWidget* parent) {
         QPointer<RowWidget> guard(w);
         list->HitTester([guard, id](float x, float y) -> ui::ListItem* {
             auto* l = Find<ui::ListView>(id);
-            if (!guard || !l) return nullptr;
+            if (!guard || !l)
+                return nullptr;
             QTreeWidgetItem* item = guard->itemAt(PixelsX(x), PixelsY(y));
-            if (!item) return nullptr;
+            if (!item)
+                return nullptr;
             const int index = item->data(0, Qt::UserRole).toInt();
             return index >= 1 && index <= l->ListItems().Count() ? &l->ListItems().Item(index)
-                                                                  : nullptr;
+                                                                 : nullptr;
         });
         return w;
     }
@@ -701,7 +779,8 @@ QWidget* QtBinding::Impl::Create(ui::Control& c, QWidget* parent) {
         });
         return w;
     }
-    if (dynamic_cast<ui::Toolbar*>(&c)) return new QToolBar(parent);
+    if (dynamic_cast<ui::Toolbar*>(&c))
+        return new QToolBar(parent);
     if (dynamic_cast<ui::StatusBar*>(&c)) {
         auto* w = new StatusWidget(parent);
         w->setAutoFillBackground(true);
@@ -742,7 +821,7 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         auto& q = static_cast<QCheckBox&>(w);
         q.setText(Q(check->Caption()));
         q.setTristate(check->Value() == ui::CheckValue::Grayed);
-        q.setCheckState(check->Value() == ui::CheckValue::Checked ? Qt::Checked
+        q.setCheckState(check->Value() == ui::CheckValue::Checked  ? Qt::Checked
                         : check->Value() == ui::CheckValue::Grayed ? Qt::PartiallyChecked
                                                                    : Qt::Unchecked);
     } else if (auto* option = dynamic_cast<ui::OptionButton*>(&c)) {
@@ -764,7 +843,8 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         static_cast<QGroupBox&>(w).setTitle(Q(frame->Caption()));
     } else if (auto* text = dynamic_cast<ui::TextBox*>(&c)) {
         auto& q = static_cast<QLineEdit&>(w);
-        if (q.text() != Q(text->Text())) q.setText(Q(text->Text()));
+        if (q.text() != Q(text->Text()))
+            q.setText(Q(text->Text()));
         q.setReadOnly(text->Locked());
         if (text->SelLength() > 0) {
             q.setSelection(text->SelStart(), text->SelLength());
@@ -774,7 +854,8 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
     } else if (auto* list = dynamic_cast<ui::ListBox*>(&c)) {
         auto& q = static_cast<QListWidget&>(w);
         q.clear();
-        for (int i = 0; i < list->ListCount(); ++i) q.addItem(Q(list->List(i)));
+        for (int i = 0; i < list->ListCount(); ++i)
+            q.addItem(Q(list->List(i)));
         q.setCurrentRow(list->ListIndex());
     } else if (auto* combo = dynamic_cast<ui::ComboBox*>(&c)) {
         auto& q = static_cast<QComboBox&>(w);
@@ -787,15 +868,18 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
                                      const std::string s = value.toStdString();
                                      Guarded([id, s] {
                                          auto* cb = Find<ui::ComboBox>(id);
-                                         if (cb && cb->AcceptsInput()) cb->TypeText(s);
+                                         if (cb && cb->AcceptsInput())
+                                             cb->TypeText(s);
                                      });
                                  });
             }
         }
         q.clear();
-        for (int i = 0; i < combo->ListCount(); ++i) q.addItem(Q(combo->List(i)));
+        for (int i = 0; i < combo->ListCount(); ++i)
+            q.addItem(Q(combo->List(i)));
         q.setCurrentIndex(combo->ListIndex());
-        if (editable) q.setEditText(Q(combo->Text()));
+        if (editable)
+            q.setEditText(Q(combo->Text()));
     } else if (auto* rich = dynamic_cast<ui::RichTextBox*>(&c)) {
         auto& q = static_cast<QTextEdit&>(w);
         q.setReadOnly(true);
@@ -824,14 +908,17 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
                 font.setBold(true);
                 item->setFont(0, font);
             }
-            if (node->Expanded()) expanded.push_back(item);
-            if (node->Selected()) current = item;
+            if (node->Expanded())
+                expanded.push_back(item);
+            if (node->Selected())
+                current = item;
             const auto& children = node->ChildNodes();
             for (auto child = children.rbegin(); child != children.rend(); ++child) {
                 stack.push_back({*child, item});
             }
         }
-        for (QTreeWidgetItem* item : expanded) item->setExpanded(true);
+        for (QTreeWidgetItem* item : expanded)
+            item->setExpanded(true);
         q.setCurrentItem(current);
     } else if (auto* lv = dynamic_cast<ui::ListView*>(&c)) {
         auto& q = static_cast<QTreeWidget&>(w);
@@ -839,7 +926,8 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         const int columns = std::max(1, lv->ColumnHeaders().Count());
         q.setColumnCount(columns);
         QStringList headers;
-        for (const auto& column : lv->ColumnHeaders()) headers << Q(column->Text());
+        for (const auto& column : lv->ColumnHeaders())
+            headers << Q(column->Text());
         q.setHeaderLabels(headers);
         q.setHeaderHidden(lv->View() != ui::ListViewStyle::Report);
         for (const auto& column : lv->ColumnHeaders()) {
@@ -848,15 +936,20 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         for (const auto& row : lv->ListItems()) {
             auto* item = new QTreeWidgetItem(&q);
             item->setText(0, Q(row->Text()));
-            for (int i = 1; i < columns; ++i) item->setText(i, Q(row->SubItems(i)));
+            for (int i = 1; i < columns; ++i)
+                item->setText(i, Q(row->SubItems(i)));
             item->setData(0, Qt::UserRole, row->Index());
-            if (row->Selected()) q.setCurrentItem(item);
+            if (row->Selected())
+                q.setCurrentItem(item);
         }
     } else if (auto* strip = dynamic_cast<ui::TabStrip*>(&c)) {
         auto& q = static_cast<QTabBar&>(w);
-        while (q.count() > 0) q.removeTab(0);
-        for (const auto& tab : strip->Tabs()) q.addTab(Q(tab->Caption()));
-        if (const ui::Tab* selected = strip->SelectedItem()) q.setCurrentIndex(selected->Index() - 1);
+        while (q.count() > 0)
+            q.removeTab(0);
+        for (const auto& tab : strip->Tabs())
+            q.addTab(Q(tab->Caption()));
+        if (const ui::Tab* selected = strip->SelectedItem())
+            q.setCurrentIndex(selected->Index() - 1);
     } else if (auto* bar = dynamic_cast<ui::Toolbar*>(&c)) {
         auto& q = static_cast<QToolBar&>(w);
         q.clear();
@@ -865,9 +958,9 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
                 q.addSeparator();
                 continue;
             }
-            QAction* action = q.addAction(IconOf(bar->ImageList(), button->Image()),
-                                          Q(button->Caption().empty() ? button->Key()
-                                                                      : button->Caption()));
+            QAction* action =
+                q.addAction(IconOf(bar->ImageList(), button->Image()),
+                            Q(button->Caption().empty() ? button->Key() : button->Caption()));
             action->setEnabled(button->Enabled());
             action->setVisible(button->Visible());
             action->setCheckable(button->Style() == ui::ToolbarButtonStyle::Check);
@@ -885,7 +978,8 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         }
     } else if (auto* status = dynamic_cast<ui::StatusBar*>(&c)) {
         auto& q = static_cast<StatusWidget&>(w);
-        for (QLabel* label : q.labels) delete label;
+        for (QLabel* label : q.labels)
+            delete label;
         q.labels.clear();
         const int height = q.height();
         int fixed = 0, springs = 0;
@@ -929,7 +1023,8 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
 void QtBinding::Impl::SyncControl(ui::Control& c, QWidget* parent) {
     Entry& e = entries[c.Id()];
     e.seen = true;
-    if (!e.visual) return;
+    if (!e.visual)
+        return;
     if (!e.widget) {
         QWidget* w = Create(c, parent);
         if (!w) {
@@ -953,11 +1048,14 @@ void QtBinding::Impl::SyncControl(ui::Control& c, QWidget* parent) {
 
 void QtBinding::Impl::SyncChildren(ui::Control& container, QWidget* parent, bool restack) {
     const auto children = container.Children();
-    for (const auto& child : children) SyncControl(*child, parent);
-    if (!restack) return;
+    for (const auto& child : children)
+        SyncControl(*child, parent);
+    if (!restack)
+        return;
     for (const auto& child : children) {
         auto it = entries.find(child->Id());
-        if (it != entries.end() && it->second.widget) it->second.widget->raise();
+        if (it != entries.end() && it->second.widget)
+            it->second.widget->raise();
     }
 }
 
@@ -1007,8 +1105,10 @@ void QtBinding::Impl::SyncForm(ui::Form& form) {
     if (shown && !window->isVisible()) {
         window->setWindowModality(form.IsModal() ? Qt::ApplicationModal : Qt::NonModal);
         window->show();
-        if (form.WindowState() == ui::WindowState::Maximized) window->showMaximized();
-        if (form.WindowState() == ui::WindowState::Minimized) window->showMinimized();
+        if (form.WindowState() == ui::WindowState::Maximized)
+            window->showMaximized();
+        if (form.WindowState() == ui::WindowState::Minimized)
+            window->showMinimized();
     } else if (!shown && window->isVisible()) {
         window->hide();
     }
@@ -1042,26 +1142,33 @@ QtBinding::~QtBinding() {
     ui::Application& app = ui::App();
     app.ChangeListener(nullptr);
     app.TextMeasurer(nullptr);
-    if (&app.Prompt() == this) app.Prompt(nullptr);
+    if (&app.Prompt() == this)
+        app.Prompt(nullptr);
     for (const auto& form : app.Forms()) {
         for (ui::Control* c : form->AllControls()) {
-            if (auto* tree = dynamic_cast<ui::TreeView*>(c)) tree->HitTester(nullptr);
-            if (auto* list = dynamic_cast<ui::ListView*>(c)) list->HitTester(nullptr);
+            if (auto* tree = dynamic_cast<ui::TreeView*>(c))
+                tree->HitTester(nullptr);
+            if (auto* list = dynamic_cast<ui::ListView*>(c))
+                list->HitTester(nullptr);
         }
     }
     for (auto& [id, e] : impl_->entries) {
-        if (e.widget && !e.widget->parentWidget()) delete e.widget.data();
+        if (e.widget && !e.widget->parentWidget())
+            delete e.widget.data();
     }
 }
 
 void QtBinding::Sync() {
     Impl& impl = *impl_;
-    if (impl.syncing) return;
+    if (impl.syncing)
+        return;
     impl.syncing = true;
     impl.scheduled = false;
-    for (auto& [id, e] : impl.entries) e.seen = false;
+    for (auto& [id, e] : impl.entries)
+        e.seen = false;
     const auto forms = ui::App().Forms();
-    for (const auto& form : forms) impl.SyncForm(*form);
+    for (const auto& form : forms)
+        impl.SyncForm(*form);
     for (auto it = impl.entries.begin(); it != impl.entries.end();) {
         if (it->second.seen) {
             ++it;
@@ -1074,16 +1181,19 @@ void QtBinding::Sync() {
         it = impl.entries.erase(it);
     }
     if (auto shape = CursorOf(ui::App().Screen().MousePointer())) {
-        if (!QApplication::overrideCursor()) QApplication::setOverrideCursor(*shape);
+        if (!QApplication::overrideCursor())
+            QApplication::setOverrideCursor(*shape);
     } else if (QApplication::overrideCursor()) {
         QApplication::restoreOverrideCursor();
     }
     for (auto& [id, loop] : impl.modalLoops) {
         auto* form = Find<ui::Form>(id);
-        if (!form || !form->IsLoaded() || !form->Visible()) loop->quit();
+        if (!form || !form->IsLoaded() || !form->Visible())
+            loop->quit();
     }
     impl.syncing = false;
-    if (impl.quitWhenNoForms && ui::App().Forms().empty()) QCoreApplication::quit();
+    if (impl.quitWhenNoForms && ui::App().Forms().empty())
+        QCoreApplication::quit();
 }
 
 QWidget* QtBinding::WidgetOf(const ui::Control& control) const {
@@ -1091,18 +1201,29 @@ QWidget* QtBinding::WidgetOf(const ui::Control& control) const {
     return it == impl_->entries.end() ? nullptr : it->second.widget.data();
 }
 
-void QtBinding::QuitWhenNoFormsLoaded(bool value) { impl_->quitWhenNoForms = value; }
+void QtBinding::QuitWhenNoFormsLoaded(bool value) {
+    impl_->quitWhenNoForms = value;
+}
 
 int QtBinding::AskMessageBox(const ui::MessageBoxRequest& request) {
     QMessageBox box;
     box.setWindowTitle(Q(request.title));
     box.setText(Q(request.prompt));
     switch (request.buttons & 0x70) {
-        case ui::Buttons::Critical: box.setIcon(QMessageBox::Critical); break;
-        case ui::Buttons::Question: box.setIcon(QMessageBox::Question); break;
-        case ui::Buttons::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case ui::Buttons::Information: box.setIcon(QMessageBox::Information); break;
-        default: break;
+        case ui::Buttons::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case ui::Buttons::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case ui::Buttons::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case ui::Buttons::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
     }
     const std::pair<int, QMessageBox::StandardButton> map[] = {
         {ui::Answer::OK, QMessageBox::Ok},         {ui::Answer::Cancel, QMessageBox::Cancel},
@@ -1112,22 +1233,26 @@ int QtBinding::AskMessageBox(const ui::MessageBoxRequest& request) {
     };
     auto standard = [&map](int answer) {
         for (const auto& [a, b] : map) {
-            if (a == answer) return b;
+            if (a == answer)
+                return b;
         }
         return QMessageBox::Ok;
     };
     QMessageBox::StandardButtons buttons;
-    for (int answer : ui::ButtonsOf(request.buttons)) buttons |= standard(answer);
+    for (int answer : ui::ButtonsOf(request.buttons))
+        buttons |= standard(answer);
     box.setStandardButtons(buttons);
     box.setDefaultButton(standard(ui::DefaultAnswerOf(request.buttons)));
     const int chosen = box.exec();
     for (const auto& [a, b] : map) {
-        if (b == chosen) return a;
+        if (b == chosen)
+            return a;
     }
     // Closed without a button: the cancel button when there is one, else the default.
     const auto offered = ui::ButtonsOf(request.buttons);
     for (int answer : offered) {
-        if (answer == ui::Answer::Cancel) return answer;
+        if (answer == ui::Answer::Cancel)
+            return answer;
     }
     return ui::DefaultAnswerOf(request.buttons);
 }
@@ -1140,9 +1265,11 @@ std::optional<std::string> QtBinding::AskFileName(const ui::FileDialogRequest& r
     }
     const QString title = Q(request.title);
     const QString filter = QtFilter(request.filter);
-    const QString chosen = request.save ? QFileDialog::getSaveFileName(nullptr, title, folder, filter)
-                                        : QFileDialog::getOpenFileName(nullptr, title, folder, filter);
-    if (chosen.isEmpty()) return std::nullopt;
+    const QString chosen = request.save
+                               ? QFileDialog::getSaveFileName(nullptr, title, folder, filter)
+                               : QFileDialog::getOpenFileName(nullptr, title, folder, filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
     return win::WindowsPath(chosen.toStdString());
 }
 
@@ -1154,7 +1281,8 @@ void QtBinding::RunModal(ui::Form& form) {
         ~Pop() { impl.modalLoops.pop_back(); }
     } pop{*impl_};
     Sync();
-    if (form.IsLoaded() && form.Visible()) loop.exec();
+    if (form.IsLoaded() && form.Visible())
+        loop.exec();
 }
 
 ui::Menu* QtBinding::AskPopupChoice(ui::Form& form, ui::Menu& popup, float x, float y) {
@@ -1165,13 +1293,14 @@ ui::Menu* QtBinding::AskPopupChoice(ui::Form& form, ui::Menu& popup, float x, fl
     if (!std::isnan(x) && !std::isnan(y)) {
         if (QWidget* window = WidgetOf(form)) {
             auto it = impl_->entries.find(form.Id());
-            QWidget* client = it != impl_->entries.end() && it->second.client ? it->second.client
-                                                                                : window;
+            QWidget* client =
+                it != impl_->entries.end() && it->second.client ? it->second.client : window;
             at = client->mapToGlobal(QPoint(PixelsX(x), PixelsY(y)));
         }
     }
     QAction* chosen = menu.exec(at);
-    if (!chosen) return nullptr;
+    if (!chosen)
+        return nullptr;
     return ui::Menu::FromId(chosen->data().toULongLong());
 }
 

@@ -21,7 +21,7 @@ class Control;
 namespace uiqt {
 
 class QtBinding : public ui::PromptService {
-public:
+  public:
     // Needs a QApplication. driveClock: the application's clock follows the real time
     // (off for tests, which advance it themselves).
     explicit QtBinding(bool driveClock = true);
@@ -44,7 +44,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
