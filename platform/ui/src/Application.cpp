@@ -9,8 +9,9 @@
 namespace ui {
 
 Application& Application::Instance() {
-    static Application app;
-    return app;
+    // Never destroyed: forms still loaded at exit must not outlive what they use.
+    static Application* app = new Application;
+    return *app;
 }
 
 PromptService& Application::Prompt() const {

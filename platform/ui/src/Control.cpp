@@ -12,9 +12,10 @@ namespace ui {
 
 namespace {
 
+// Never destroyed, like the application: a control may go after static destruction began.
 std::unordered_map<std::uint64_t, Control*>& Registry() {
-    static std::unordered_map<std::uint64_t, Control*> registry;
-    return registry;
+    static auto* registry = new std::unordered_map<std::uint64_t, Control*>;
+    return *registry;
 }
 
 std::uint64_t NextId() {

@@ -93,7 +93,7 @@ void Form::Show(int style, Form* owner) {
     if (style == ShowStyle::Modal) {
         if (Visible())
             throw Error(ErrorNumber::AlreadyShown, Name());
-        owner_ = owner;
+        SetOwner(owner);
         modal_ = true;
         app.PushModal(this);
         shownLevel_ = app.ModalDepth();
@@ -114,8 +114,19 @@ void Form::Show(int style, Form* owner) {
         shownLevel_ = app.ModalDepth();
     }
     if (owner)
-        owner_ = owner;
+        SetOwner(owner);
     Present(true);
+}
+
+void Form::SetOwner(Form* owner) {
+    owner_.reset();
+    if (!owner)
+        return;
+    try {
+        owner_ = std::static_pointer_cast<Form>(owner->shared_from_this());
+    } catch (const std::bad_weak_ptr&) {
+        // A form not made with make_shared cannot be tracked as an owner.
+    }
 }
 
 void Form::Hide() {
@@ -154,11 +165,12 @@ void Form::PlaceAtFirstShow() {
         return;
     float refLeft = 0, refTop = 0;
     float refWidth = App().Screen().Width(), refHeight = App().Screen().Height();
-    if (startUpPosition_ == ui::StartUpPosition::CenterOwner && owner_) {
-        refLeft = owner_->Left();
-        refTop = owner_->Top();
-        refWidth = owner_->Width();
-        refHeight = owner_->Height();
+    const Form* owner = Owner();
+    if (startUpPosition_ == ui::StartUpPosition::CenterOwner && owner) {
+        refLeft = owner->Left();
+        refTop = owner->Top();
+        refWidth = owner->Width();
+        refHeight = owner->Height();
     } else if (startUpPosition_ != ui::StartUpPosition::CenterOwner &&
                startUpPosition_ != ui::StartUpPosition::CenterScreen) {
         return;
@@ -200,7 +212,7 @@ void Form::Discard() {
     menus_.clear();
     ++menuRevision_;
     activeControl_ = nullptr;
-    owner_ = nullptr;
+    owner_.reset();
     placed_ = false;
     loaded_ = false;
     Touch();

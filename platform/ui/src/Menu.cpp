@@ -9,9 +9,10 @@ namespace ui {
 
 namespace {
 
+// Never destroyed, like the application: a control may go after static destruction began.
 std::unordered_map<std::uint64_t, Menu*>& Registry() {
-    static std::unordered_map<std::uint64_t, Menu*> registry;
-    return registry;
+    static auto* registry = new std::unordered_map<std::uint64_t, Menu*>;
+    return *registry;
 }
 
 }  // namespace

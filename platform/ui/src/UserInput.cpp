@@ -28,7 +28,7 @@ bool Alive(const Control& control) {
 }
 
 // The focus moves to a control the user clicks, when it takes focus at all.
-bool Focus(Control& control) {
+bool TakeFocus(Control& control) {
     if (dynamic_cast<Form*>(&control))
         return true;
     if (control.CanFocus() && !control.HasFocus())
@@ -50,7 +50,7 @@ bool UserInput::Click(Control& control, float x, float y) {
     if (!control.AcceptsInput())
         return false;
     auto keep = control.shared_from_this();
-    if (!Focus(control))
+    if (!TakeFocus(control))
         return true;
     if (auto* check = dynamic_cast<CheckBox*>(&control)) {
         if (Press(control, MouseButton::Left, x, y)) {
@@ -86,8 +86,16 @@ bool UserInput::RightClick(Control& control, float x, float y) {
     if (!control.AcceptsInput())
         return false;
     auto keep = control.shared_from_this();
-    if (Focus(control))
+    if (TakeFocus(control))
         Press(control, MouseButton::Right, x, y);
+    return true;
+}
+
+bool UserInput::Focus(Control& control) {
+    if (!control.AcceptsInput() || !control.CanFocus())
+        return false;
+    if (!control.HasFocus())
+        control.SetFocus();
     return true;
 }
 
@@ -95,7 +103,7 @@ bool UserInput::MouseDown(Control& control, int button, int shift, float x, floa
     if (!control.AcceptsInput())
         return false;
     auto keep = control.shared_from_this();
-    if (Focus(control))
+    if (TakeFocus(control))
         control.OnMouseDown.Raise(button, shift, x, y);
     return true;
 }
@@ -123,7 +131,7 @@ bool UserInput::ClickNode(Node& node, Point at) {
     auto keepTree = tree->shared_from_this();
     auto keepNode = node.shared_from_this();
     const auto [x, y] = at.value_or(tree->PointOf(node));
-    if (!Focus(*tree))
+    if (!TakeFocus(*tree))
         return true;
     tree->OnMouseDown.Raise(MouseButton::Left, 0, x, y);
     if (!Alive(*tree))
@@ -162,7 +170,7 @@ bool UserInput::RightClickNode(Node& node, Point at) {
         return false;
     auto keepTree = tree->shared_from_this();
     const auto [x, y] = at.value_or(tree->PointOf(node));
-    if (Focus(*tree))
+    if (TakeFocus(*tree))
         Press(*tree, MouseButton::Right, x, y);
     return true;
 }
@@ -202,7 +210,7 @@ bool UserInput::ClickItem(ListItem& item, Point at) {
     auto keepList = list->shared_from_this();
     auto keepItem = item.shared_from_this();
     const auto [x, y] = at.value_or(list->PointOf(item));
-    if (!Focus(*list))
+    if (!TakeFocus(*list))
         return true;
     list->OnMouseDown.Raise(MouseButton::Left, 0, x, y);
     if (!Alive(*list))
@@ -237,7 +245,7 @@ bool UserInput::RightClickItem(ListItem& item, Point at) {
         return false;
     auto keepList = list->shared_from_this();
     const auto [x, y] = at.value_or(list->PointOf(item));
-    if (!Focus(*list))
+    if (!TakeFocus(*list))
         return true;
     list->SelectedItem(&item);
     Press(*list, MouseButton::Right, x, y);
@@ -249,7 +257,7 @@ bool UserInput::SelectTab(Tab& tab) {
     if (!strip || !strip->AcceptsInput())
         return false;
     auto keep = strip->shared_from_this();
-    if (!Focus(*strip))
+    if (!TakeFocus(*strip))
         return true;
     strip->OnMouseDown.Raise(MouseButton::Left, 0, 0, 0);
     if (!Alive(*strip) || tab.Owner() != strip)
@@ -264,7 +272,7 @@ bool UserInput::SelectIndex(ListControl& list, int index) {
     if (!list.AcceptsInput() || index < 0 || index >= list.ListCount())
         return false;
     auto keep = list.shared_from_this();
-    if (!Focus(list))
+    if (!TakeFocus(list))
         return true;
     list.OnMouseDown.Raise(MouseButton::Left, 0, 0, 0);
     if (!Alive(list) || index >= list.ListCount())
@@ -290,7 +298,7 @@ bool UserInput::TypeText(Control& control, const std::string& text) {
     if (combo && combo->Style() == ComboStyle::DropDownList)
         return false;
     auto keep = control.shared_from_this();
-    if (!Focus(control))
+    if (!TakeFocus(control))
         return true;
     for (char c : text) {
         int key = static_cast<unsigned char>(c);

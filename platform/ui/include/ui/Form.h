@@ -48,7 +48,8 @@ class Form : public Control {
     // Drops the form without events (for test teardown).
     void Discard();
 
-    Form* Owner() const { return owner_; }
+    // The owner, while it exists.
+    Form* Owner() const { return owner_.lock().get(); }
     bool IsModal() const { return modal_; }
     bool TakesInput() const;
 
@@ -162,6 +163,7 @@ class Form : public Control {
     com::ComError MissingControl(const std::string& name, std::int32_t index) const;
     void Present(bool visible);
     void PlaceAtFirstShow();
+    void SetOwner(Form* owner);
     void RequireNormal() const;
 
     std::string caption_;
@@ -172,7 +174,7 @@ class Form : public Control {
     bool placed_ = false;
     bool modal_ = false;
     int shownLevel_ = 0;
-    Form* owner_ = nullptr;
+    std::weak_ptr<Form> owner_;
     int windowState_ = ui::WindowState::Normal;
     int startUpPosition_ = ui::StartUpPosition::WindowsDefault;
     int borderStyle_ = ui::BorderStyle::Sizable;

@@ -39,6 +39,9 @@ class UserInput {
     static bool DoubleClick(Control& control, float x = 0, float y = 0);
     // MouseDown and MouseUp with the right button.
     static bool RightClick(Control& control, float x = 0, float y = 0);
+    // The user moves the focus to the control (a click, the Tab key): LostFocus and
+    // GotFocus.
+    static bool Focus(Control& control);
     static bool MouseDown(Control& control, int button, int shift, float x, float y);
     static bool MouseMove(Control& control, int button, int shift, float x, float y);
     static bool MouseUp(Control& control, int button, int shift, float x, float y);

@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <cmath>
 #include <functional>
@@ -214,6 +215,7 @@ struct QtBinding::Impl {
     QElapsedTimer elapsed;
     std::vector<std::pair<std::uint64_t, QEventLoop*>> modalLoops;
     std::unordered_map<std::size_t, QPixmap> pixmaps;
+    std::uint64_t lastFocus = 0;
 
     explicit Impl(QtBinding& binding) : self(binding) {}
 
@@ -609,6 +611,32 @@ class RowWidget : public QTreeWidget {
     Impl& impl_;
     std::uint64_t id_;
     QTreeWidgetItem* pressed_ = nullptr;
+};
+
+// The user moves the focus (a click, the Tab key): the model hears of it. Focus set by
+// the binding itself (from the model) comes with the reason "other" and is not echoed.
+class FocusFilter : public QObject {
+  public:
+    FocusFilter(Impl& impl, std::uint64_t id, QObject* parent)
+        : QObject(parent), impl_(impl), id_(id) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn || impl_.syncing)
+            return false;
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason)
+            return false;
+        const auto id = id_;
+        impl_.Guarded([id] {
+            if (auto* c = ui::Control::FromId(id))
+                ui::UserInput::Focus(*c);
+        });
+        return false;
+    }
+
+  private:
+    Impl& impl_;
+    std::uint64_t id_;
 };
 
 // The status bar: one label per panel, side by side; a spring panel takes what is left.
@@ -1033,6 +1061,7 @@ void QtBinding::Impl::SyncControl(ui::Control& c, QWidget* parent) {
         }
         e.widget = w;
         e.revision = 0;
+        w->installEventFilter(new FocusFilter(*this, c.Id(), w));
         w->show();
     } else if (e.widget->parentWidget() != parent) {
         e.widget->setParent(parent);
@@ -1098,6 +1127,17 @@ void QtBinding::Impl::SyncForm(ui::Form& form) {
         palette.setColor(QPalette::Window, ColorOf(form.BackColor()));
         e.client->setPalette(palette);
         e.client->setAutoFillBackground(true);
+        // An owned window stays in front of its owner (it is not its child).
+        if (const ui::Form* owner = form.Owner()) {
+            auto it = entries.find(owner->Id());
+            if (it != entries.end() && it->second.widget) {
+                window->winId();
+                it->second.widget->winId();
+                if (window->windowHandle() && it->second.widget->windowHandle()) {
+                    window->windowHandle()->setTransientParent(it->second.widget->windowHandle());
+                }
+            }
+        }
         e.revision = form.Revision();
     }
     SyncChildren(form, e.client, changed);
@@ -1179,6 +1219,16 @@ void QtBinding::Sync() {
             w->deleteLater();
         }
         it = impl.entries.erase(it);
+    }
+    // Focus given in code shows in the windows.
+    ui::Control* focused = ui::App().FocusedControl();
+    const std::uint64_t focusId = focused ? focused->Id() : 0;
+    if (focusId != impl.lastFocus) {
+        impl.lastFocus = focusId;
+        auto it = impl.entries.find(focusId);
+        if (it != impl.entries.end() && it->second.widget && it->second.widget->isVisible()) {
+            it->second.widget->setFocus(Qt::OtherFocusReason);
+        }
     }
     if (auto shape = CursorOf(ui::App().Screen().MousePointer())) {
         if (!QApplication::overrideCursor())

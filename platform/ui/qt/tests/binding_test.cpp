@@ -83,6 +83,7 @@ class SampleForm : public ui::Form {
 
         tree->OnNodeClick.Connect([this](ui::Node& n) { log.push_back("NodeClick " + n.Key()); });
         tree->OnExpand.Connect([this](ui::Node& n) { log.push_back("Expand " + n.Key()); });
+        tree->OnGotFocus.Connect([this] { log.push_back("GotFocus"); });
         tree->OnMouseUp.Connect([this](int b, int, float x, float y) {
             if (b != ui::MouseButton::Right)
                 return;
@@ -144,8 +145,9 @@ TEST_F(BindingFixture, ClicksOnTheTreeReachTheModel) {
     // The user opens a node with Qt's own expand.
     tree->expandItem(ItemOf("dmm"));
     EXPECT_TRUE(form->tree->Nodes().Item("dmm").Expanded());
-    EXPECT_EQ(form->log,
-              (std::vector<std::string>{"NodeClick scope", "RightUp dmm", "Expand dmm"}));
+    EXPECT_EQ(form->log, (std::vector<std::string>{"GotFocus", "NodeClick scope", "RightUp dmm",
+                                                   "Expand dmm"}));
+    EXPECT_TRUE(form->tree->HasFocus());
 }
 
 TEST_F(BindingFixture, TabsAndMenusReachTheModel) {
