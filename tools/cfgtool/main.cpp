@@ -11,7 +11,8 @@ namespace {
 void Usage() {
     std::fputs(
         "usage: cfgtool reg export ROOTKEY     print a registry root in the hive format\n"
-        "       cfgtool reg import FILE        merge a .reg file into the registry\n",
+        "       cfgtool reg import FILE        merge a .reg file into the registry\n"
+        "       cfgtool ivi-roundtrip IN OUT   read IN as the IVI store does and save it to OUT\n",
         stderr);
 }
 
@@ -20,6 +21,7 @@ void Usage() {
 int main(int argc, char** argv) {
     const std::map<std::string, std::function<int(const cfgtool::Args&)>> commands = {
         {"reg", cfgtool::RegCommand},
+        {"ivi-roundtrip", cfgtool::IviRoundtripCommand},
     };
     if (argc < 2 || !commands.contains(argv[1])) {
         Usage();

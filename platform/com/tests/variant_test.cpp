@@ -37,9 +37,10 @@ TEST(Variant, TextConversions) {
         Variant value;
         const char* text;
     } cases[] = {
-        {Variant(), ""},        {Variant(true), "True"},      {Variant(false), "False"},
-        {Variant(-7), "-7"},    {Variant(2.5), "2.5"},        {Variant(0.1), "0.1"},
-        {Variant(1e20), "1E+20"}, {Variant(1.0 / 3), "0.333333333333333"},
+        {Variant(), ""},           {Variant(true), "True"},
+        {Variant(false), "False"}, {Variant(-7), "-7"},
+        {Variant(2.5), "2.5"},     {Variant(0.1), "0.1"},
+        {Variant(1e20), "1E+20"},  {Variant(1.0 / 3), "0.333333333333333"},
         {Variant("abc"), "abc"},
     };
     for (const auto& c : cases) {

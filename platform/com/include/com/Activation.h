@@ -21,7 +21,7 @@
 namespace com {
 
 class IClassFactory {
-public:
+  public:
     virtual ~IClassFactory() = default;
     virtual HRESULT CreateInstance(ObjectPtr* object) = 0;
 };
@@ -49,7 +49,8 @@ ObjectPtr CreateInstance(const CLSID& clsid);
 template <typename T>
 std::shared_ptr<T> CreateInstanceAs(const CLSID& clsid) {
     auto object = std::dynamic_pointer_cast<T>(CreateInstance(clsid));
-    if (!object) throw ComError::Runtime(429);
+    if (!object)
+        throw ComError::Runtime(429);
     return object;
 }
 
@@ -64,8 +65,8 @@ struct InterfaceRegistration {
 };
 struct ClassRegistration {
     CLSID clsid;
-    std::string description;            // default value of HKCR\CLSID\{...}
-    std::string progId;                 // "Lib.Class.1"; empty: none
+    std::string description;               // default value of HKCR\CLSID\{...}
+    std::string progId;                    // "Lib.Class.1"; empty: none
     std::string versionIndependentProgId;  // "Lib.Class"; empty: none
     std::string threadingModel = "Apartment";
     std::optional<GUID> typeLib;

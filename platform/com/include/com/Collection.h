@@ -16,7 +16,7 @@ namespace com {
 
 template <typename T>
 class Collection {
-public:
+  public:
     explicit Collection(std::string source = "") : source_(std::move(source)) {}
 
     // An empty key adds an unkeyed member.
@@ -37,7 +37,8 @@ public:
     // The member under the key, or nullopt; raises nothing.
     std::optional<T> Lookup(const std::string& key) const {
         auto i = Find(key);
-        if (i == npos) return std::nullopt;
+        if (i == npos)
+            return std::nullopt;
         return members_[i].second;
     }
     const std::string& KeyAt(std::int32_t index) const { return members_[IndexOf(index)].first; }
@@ -52,7 +53,7 @@ public:
 
     // Iteration in order over the members (not the keys).
     class Iterator {
-    public:
+      public:
         using Inner = typename std::vector<std::pair<std::string, T>>::const_iterator;
         using iterator_category = std::forward_iterator_tag;
         using value_type = T;
@@ -73,28 +74,31 @@ public:
         }
         bool operator==(const Iterator& o) const { return it_ == o.it_; }
 
-    private:
+      private:
         Inner it_;
     };
     Iterator begin() const { return Iterator(members_.begin()); }
     Iterator end() const { return Iterator(members_.end()); }
 
-private:
+  private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     std::size_t Find(const std::string& key) const {
         for (std::size_t i = 0; i < members_.size(); ++i) {
-            if (!members_[i].first.empty() && SameText(members_[i].first, key)) return i;
+            if (!members_[i].first.empty() && SameText(members_[i].first, key))
+                return i;
         }
         return npos;
     }
     std::size_t KeyIndex(const std::string& key) const {
         auto i = Find(key);
-        if (i == npos) throw ComError::Runtime(5, source_);
+        if (i == npos)
+            throw ComError::Runtime(5, source_);
         return i;
     }
     std::size_t IndexOf(std::int32_t index) const {
-        if (index < 1 || index > Count()) throw ComError::Runtime(9, source_);
+        if (index < 1 || index > Count())
+            throw ComError::Runtime(9, source_);
         return static_cast<std::size_t>(index - 1);
     }
 

@@ -11,10 +11,12 @@ namespace com {
 using HRESULT = std::int32_t;
 
 // An HRESULT written as its unsigned hexadecimal form (0x80040200) as the signed number.
-constexpr HRESULT Hr(std::uint32_t value) { return static_cast<HRESULT>(value); }
+constexpr HRESULT Hr(std::uint32_t value) {
+    return static_cast<HRESULT>(value);
+}
 
 class ComError : public std::runtime_error {
-public:
+  public:
     ComError(std::int32_t number, std::string source, std::string description,
              std::string helpFile = "", std::int32_t helpContext = 0);
 
@@ -28,7 +30,7 @@ public:
     const std::string& HelpFile() const { return helpFile_; }
     std::int32_t HelpContext() const { return helpContext_; }
 
-private:
+  private:
     std::int32_t number_;
     std::string source_;
     std::string description_;

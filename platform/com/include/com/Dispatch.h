@@ -23,7 +23,7 @@ struct NamedArg {
 };
 
 class IDispatch : public virtual IUnknown {
-public:
+  public:
     // args: the bound arguments in parameter order, Missing where left out.
     virtual Variant Invoke(const std::string& member, InvokeKind kind,
                            std::vector<Variant> positional, std::vector<NamedArg> named) = 0;
@@ -36,7 +36,7 @@ public:
 // new value, and the handler gets it as its last argument. A call of kind Method finds a
 // PropertyGet member and the other way round, as the runtime asks for both at once.
 class DispatchTable {
-public:
+  public:
     struct Param {
         std::string name;
         bool optional = false;
@@ -48,7 +48,7 @@ public:
     Variant Invoke(const std::string& member, InvokeKind kind, std::vector<Variant> positional,
                    std::vector<NamedArg> named) const;
 
-private:
+  private:
     struct Entry {
         std::string name;
         InvokeKind kind;

@@ -26,7 +26,7 @@ std::optional<ErrorInfo> GetErrorInfo();
 
 // An object that says for which of its interfaces it sets error info.
 class ISupportErrorInfo : public virtual IUnknown {
-public:
+  public:
     // S_OK when the interface sets error info, S_FALSE otherwise.
     virtual HRESULT InterfaceSupportsErrorInfo(const IID& iid) = 0;
 };

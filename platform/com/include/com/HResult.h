@@ -33,8 +33,12 @@ inline constexpr HRESULT DISP_E_BADPARAMCOUNT = Hr(0x8002000Eu);
 inline constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = Hr(0x8002000Fu);
 inline constexpr HRESULT STG_E_FILENOTFOUND = Hr(0x80030002u);
 
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 // FACILITY_WIN32 form of a Win32 error code; 0 stays 0.
 constexpr HRESULT HRESULT_FROM_WIN32(std::uint32_t code) {

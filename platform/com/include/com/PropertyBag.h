@@ -10,7 +10,7 @@
 namespace com {
 
 class PropertyBag {
-public:
+  public:
     // A value equal to its default is not stored. Objects cannot be stored: raises 13.
     void WriteProperty(const std::string& name, const Variant& value,
                        std::optional<Variant> defaultValue = std::nullopt);
@@ -28,7 +28,7 @@ public:
     };
     const std::vector<Entry>& Entries() const { return entries_; }
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 

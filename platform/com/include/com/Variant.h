@@ -18,7 +18,7 @@ namespace com {
 
 // Every object a Variant can hold; interfaces derive from it.
 class IUnknown {
-public:
+  public:
     virtual ~IUnknown() = default;
 };
 using ObjectPtr = std::shared_ptr<IUnknown>;
@@ -62,7 +62,7 @@ using StringArray = Array<std::string>;
 using VariantArray = Array<Variant>;
 
 class Variant {
-public:
+  public:
     struct NullTag {
         bool operator==(const NullTag&) const = default;
     };
@@ -84,8 +84,8 @@ public:
     Variant(const char* v) : value_(std::string(v)) {}
     Variant(ObjectPtr v) : value_(std::move(v)) {}
     template <typename T>
-        requires std::is_base_of_v<IUnknown, T>
-    Variant(std::shared_ptr<T> v) : value_(ObjectPtr(std::move(v))) {}
+    requires std::is_base_of_v<IUnknown, T> Variant(std::shared_ptr<T> v)
+        : value_(ObjectPtr(std::move(v))) {}
     Variant(ByteArray v) : value_(std::move(v)) {}
     Variant(StringArray v) : value_(std::move(v)) {}
     Variant(VariantArray v);
@@ -132,7 +132,7 @@ public:
     // Same type and value (references compared by what they refer to).
     bool operator==(const Variant& other) const;
 
-private:
+  private:
     struct RefTag {
         Variant* target;
         bool operator==(const RefTag&) const = default;

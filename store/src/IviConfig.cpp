@@ -1,0 +1,272 @@
+#include "store/IviConfig.h"
+
+#include <algorithm>
+
+#include "TextFile.h"
+#include "com/Activation.h"
+#include "com/Dispatch.h"
+#include "com/Guid.h"
+#include "com/HResult.h"
+#include "com/Text.h"
+#include "store/ConfiguratorEnums.h"
+#include "store/RegistryHelpers.h"
+#include "store/Section.h"
+#include "store/moduleInstCnfg.h"
+
+namespace store {
+
+namespace {
+
+const char* const kReinstallerClsid = "{5456BD90-073D-11D5-9DF7-00A0C9050977}";
+
+// A header is "[" ... "]" exactly: nothing is trimmed.
+bool IsHeader(const std::string& line) {
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
+com::ComError IviError(std::int32_t n) {
+    return ConfigError(ErrorOrigin::IviConfig, n);
+}
+
+}  // namespace
+
+IviConfig::IviConfig() {
+    GetDefaultIniFile();
+}
+
+IviConfig::~IviConfig() {
+    PurgeSections();
+}
+
+std::string IviConfig::DefaultIniFile() const {
+    const std::string root = GetVxiPnpPath();
+    if (root.empty())
+        return "ivi.ini";
+    return root + GetOSFolderName() + "\\niivi\\ivi.ini";
+}
+
+void IviConfig::GetDefaultIniFile() {
+    try {
+        IniFile(DefaultIniFile());
+        isIviInstalled_ = true;
+    } catch (const com::ComError&) {
+        // No readable default file: the store starts empty.
+        isIviInstalled_ = false;
+    }
+}
+
+void IviConfig::IniFile(const std::string& path) {
+    iniFile_ = path;
+    ConstructIniTree();
+    ApplySectionTypes();
+}
+
+void IviConfig::ConstructIniTree() {
+    PurgeSections();
+    changed_ = false;
+
+    ReadFailure failure = ReadFailure::None;
+    const std::optional<std::string> text = ReadWholeFile(iniFile_, &failure);
+    // The file is read whole into sections of its own, so that a failure leaves nothing
+    // half-read in the store.
+    SectionCollection read;
+    bool ok = text.has_value() && !text->empty();
+    if (ok) {
+        LineReader lines(*text);
+        std::string line;
+        auto current = std::make_shared<Section>();
+        const auto file = [&](const SectionPtr& section) {
+            if (read.Exists(section->Name()))
+                return false;
+            read.Add(section, section->Name());
+            return true;
+        };
+        lines.Next(line);
+        if (IsHeader(line)) {
+            current->SetName(line.substr(1, line.size() - 2));
+        } else {
+            current->AddKeys(line);
+        }
+        while (ok && lines.Next(line)) {
+            if (!IsHeader(line)) {
+                current->AddKeys(line);
+                continue;
+            }
+            ok = file(current);
+            current = std::make_shared<Section>();
+            current->SetName(line.substr(1, line.size() - 2));
+        }
+        ok = ok && file(current);
+    }
+
+    if (!ok) {
+        // Only a missing or empty file held nothing that saving over it could lose.
+        const bool heldNothing = failure == ReadFailure::Missing || (text && text->empty());
+        auto& unread = unreadFiles_;
+        if (!heldNothing && std::none_of(unread.begin(), unread.end(), [&](const std::string& f) {
+                return SameFile(f, iniFile_);
+            })) {
+            unread.push_back(iniFile_);
+        }
+        throw IviError(Configurator_FailedToReadError);
+    }
+    std::erase_if(unreadFiles_, [&](const std::string& f) { return SameFile(f, iniFile_); });
+    sections_ = std::move(read);
+}
+
+void IviConfig::ApplySectionTypes() {
+    for (const SectionPtr& section : sections_)
+        section->ApplySectionType(Kind_None);
+}
+
+void IviConfig::PurgeSections() {
+    sections_.Clear();
+}
+
+void IviConfig::SaveIniFile(const std::string& fileName) {
+    const std::string target = fileName.empty() ? iniFile_ : fileName;
+    const bool unread = std::any_of(unreadFiles_.begin(), unreadFiles_.end(),
+                                    [&](const std::string& f) { return SameFile(f, target); });
+    if (target.empty() || unread)
+        throw IviError(Configurator_FailedToWriteError);
+
+    std::string text;
+    for (const SectionPtr& section : sections_)
+        section->Render(text);
+    if (!ReplaceFile(target, text))
+        throw IviError(Configurator_FailedToWriteError);
+
+    for (const SectionPtr& section : sections_)
+        section->MarkSaved();
+    changed_ = false;
+    iniFile_ = target;
+}
+
+bool IviConfig::IsDefaultINIFile(const std::string& fileName) const {
+    if (GetVxiPnpPath().empty())
+        return false;
+    return com::SameText(fileName.empty() ? iniFile_ : fileName, DefaultIniFile());
+}
+
+bool IviConfig::IsDirty() const {
+    if (changed_)
+        return true;
+    return std::any_of(sections_.begin(), sections_.end(),
+                       [](const SectionPtr& section) { return section->IsModified(); });
+}
+
+std::optional<TextCollection> IviConfig::GetSimulationVInstrChoices() const {
+    try {
+        TextCollection names;
+        for (const SectionPtr& section : GetSections(Kind_VInstr)) {
+            names.Add(section->DisplayName());
+        }
+        return names;
+    } catch (const com::ComError&) {
+        // No list at all rather than a part of one.
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+const VisaConfig& Visa(const std::shared_ptr<VisaConfig>& visa) {
+    if (!visa)
+        throw com::ComError::Runtime(91, "IviConfig");
+    return *visa;
+}
+
+}  // namespace
+
+TextCollection IviConfig::GetBaudRateChoices() const {
+    return Visa(visaConfig_).GetBaudRateChoices();
+}
+TextCollection IviConfig::GetDataBitsChoices() const {
+    return Visa(visaConfig_).GetDataBitsChoices();
+}
+TextCollection IviConfig::GetParityChoices() const {
+    return Visa(visaConfig_).GetParityChoices();
+}
+TextCollection IviConfig::GetStopBitsChoices() const {
+    return Visa(visaConfig_).GetStopBitsChoices();
+}
+TextCollection IviConfig::GetFlowControlChoices() const {
+    return Visa(visaConfig_).GetFlowControlChoices();
+}
+std::optional<TextCollection> IviConfig::GetResourceChoices() const {
+    return Visa(visaConfig_).GetResourceChoices();
+}
+
+void IviConfig::FixDriverDependencies() {
+    com::ObjectPtr fixer;
+    if (com::FAILED(com::CoCreateInstance(com::MakeGuid(kReinstallerClsid), &fixer)) || !fixer) {
+        return;
+    }
+    std::vector<std::string> entries{"TVIOLayer"};
+    for (const SectionPtr& driver : GetSections(Kind_Driver)) {
+        if (const KeyPtr prefix = driver->Keys().Find("Prefix"))
+            entries.push_back(prefix->Value());
+    }
+    for (const std::string& entry : entries) {
+        try {
+            com::Invoke(fixer, "FixIVIDriverDependencies", com::InvokeKind::Method,
+                        {com::Variant(entry)});
+        } catch (const com::ComError&) {
+            // The fixer's answers are not looked at: one entry's failure stops no other.
+        }
+    }
+}
+
+void IviConfig::SetCurrentItem(const std::string& itemName) {
+    currentItemName_ = itemName;
+    const auto view = View();
+    currentItemParentPath_ = view ? view->SelectedParentPath() : "";
+}
+
+SectionCollection IviConfig::GetSections(std::int32_t kind) const {
+    SectionCollection result;
+    const auto file = [&](const SectionPtr& section) {
+        // A name filed already is passed over and the rest still come.
+        if (!result.Exists(section->Name()))
+            result.Add(section, section->Name());
+    };
+    if (kind != Kind_Visa) {
+        for (const SectionPtr& section : sections_) {
+            if (kind == Kind_None || GetSectionTypeCode(section->Name()) == kind)
+                file(section);
+        }
+    }
+    if ((kind == Kind_None || kind == Kind_Visa) && visaConfig_) {
+        try {
+            for (const SectionPtr& section : visaConfig_->VisaSections())
+                file(section);
+        } catch (const com::ComError&) {
+            // VISA resources that cannot be listed leave the IVI sections.
+        }
+    }
+    return result;
+}
+
+SectionPtr IviConfig::FindSection(const std::string& name) const {
+    return sections_.Find(name);
+}
+
+SectionPtr IviConfig::FindItem(const std::string& name) const {
+    return sections_.Find(name);
+}
+
+void IviConfig::ValidateNewSectionName(const std::string& name, std::int32_t kind) const {
+    if (GetSectionTypeCode(name) != kind)
+        throw IviError(Configurator_UnknownDisplayModeError);
+    std::string typeWord;
+    std::string ownName;
+    SplitSectionName(name, typeWord, ownName);
+    // A name must stand between the brackets of one header line.
+    if (ownName.empty() || BreaksLine(name) || name.find_first_of("[]") != std::string::npos) {
+        throw IviError(8);
+    }
+    if (FindSection(name))
+        throw IviError(Configurator_ItemNameExistsError);
+}
+
+}  // namespace store

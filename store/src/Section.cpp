@@ -1,0 +1,104 @@
+#include "store/Section.h"
+
+#include "com/ComError.h"
+#include "com/Text.h"
+#include "store/moduleInstCnfg.h"
+
+namespace store {
+
+Section::~Section() {
+    PurgeKeys();
+}
+
+KeyPtr Section::AddKeys(const std::string& rawLine) {
+    KeyPtr key;
+    try {
+        key = std::make_shared<Key>(rawLine);
+        // The later line of a name replaces the earlier one, in the earlier one's place.
+        if (KeyPtr existing = keys_.Find(key->Name())) {
+            existing->rawData(rawLine);
+        } else {
+            keys_.Add(key);
+            key->Parent(this);
+        }
+    } catch (const com::ComError&) {
+        // Filing never raises: the line is left out and the section stays as it was.
+    }
+    return key;
+}
+
+void Section::AddAKey(const KeyPtr& key) {
+    if (!key)
+        return;
+    key->ClassifyBySectionType(GetSectionTypeCode(sectionType_));
+    try {
+        keys_.Add(key);
+    } catch (const com::ComError&) {
+        // A key this section holds already stays where it is, unlinked anew.
+        return;
+    }
+    key->Parent(this);
+}
+
+void Section::SetName(const std::string& name) {
+    if (name.find('\r') != std::string::npos)
+        throw com::ComError::Runtime(5, "Section");
+    name_ = name;
+    SplitSectionName(name_, sectionType_, displayName_);
+    isNotASection_ = name_.empty();
+    hasHeader_ = true;
+}
+
+void Section::Rename(const std::string& newName) {
+    if (BreaksLine(newName))
+        throw com::ComError::Runtime(5, "Section");
+    SetName(newName);
+    modified_ = true;
+}
+
+void Section::ApplySectionType(std::int32_t kind) {
+    if (kind == Kind_None)
+        kind = GetSectionTypeCode(name_);
+    context_ = GetHelpContextOfType(kind);
+    isExpanded_ = kind == Kind_VInstr;
+    // Classifying a driver's prefix files and removes the derived version key.
+    for (const KeyPtr& key : keys_.Snapshot())
+        key->ClassifyBySectionType(kind);
+}
+
+bool Section::IsModified() const {
+    if (modified_)
+        return true;
+    for (const KeyPtr& key : keys_) {
+        if (key->IsDirty())
+            return true;
+    }
+    return false;
+}
+
+void Section::Render(std::string& out) const {
+    if (hasHeader_) {
+        out += '[';
+        out += name_;
+        out += "]\r\n";
+    }
+    for (const KeyPtr& key : keys_)
+        key->AppendWritten(out);
+}
+
+void Section::MarkSaved() {
+    for (const KeyPtr& key : keys_)
+        key->MarkSaved();
+    modified_ = false;
+}
+
+void Section::Save(std::string& out) {
+    Render(out);
+    MarkSaved();
+}
+
+void Section::PurgeKeys() {
+    keys_.Clear();
+}
+
+}  // namespace store

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "testing/TestMachine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadAll;
+
+// Runs cfgtool ivi-roundtrip IN OUT; its stderr goes to err. Answers the exit code.
+int RoundTrip(const fs::path& in, const fs::path& out, const fs::path& err) {
+    const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "cfgtool";
+    const std::string command = "'" + tool.string() + "' ivi-roundtrip '" + in.string() + "' '" +
+                                out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// Each fixture comes back byte for byte, or as its .expected file says where the line
+// rules change it; a second round trip never changes anything.
+TEST(CfgtoolIvi, FixturesComeBackAsRead) {
+    std::vector<fs::path> fixtures;
+    for (const auto& entry : fs::directory_iterator(STORE_FIXTURES)) {
+        if (entry.path().extension() == ".ini")
+            fixtures.push_back(entry.path());
+    }
+    ASSERT_GE(fixtures.size(), 10u);
+
+    testing_support::TestMachine machine;
+    const fs::path first = machine.Root() / "first.ini";
+    const fs::path second = machine.Root() / "second.ini";
+    const fs::path err = machine.Root() / "err.txt";
+    for (const fs::path& fixture : fixtures) {
+        SCOPED_TRACE(fixture.filename().string());
+        fs::path expected = fixture;
+        expected.replace_extension(".expected");
+        ASSERT_EQ(RoundTrip(fixture, first, err), 0) << ReadAll(err);
+        EXPECT_EQ(ReadAll(first), ReadAll(fs::exists(expected) ? expected : fixture));
+        ASSERT_EQ(RoundTrip(first, second, err), 0) << ReadAll(err);
+        EXPECT_EQ(ReadAll(second), ReadAll(first));
+    }
+}
+
+TEST(CfgtoolIvi, FailureIsOneLineWithTheNumber) {
+    testing_support::TestMachine machine;
+    const fs::path err = machine.Root() / "err.txt";
+    const fs::path twice = machine.WriteFile("twice.ini", "[VInstr->A]\r\n[vinstr->a]\r\n");
+    EXPECT_EQ(RoundTrip(twice, machine.Root() / "out.ini", err), 1);
+    EXPECT_EQ(ReadAll(err), "0x80040202 Failed to read IVI configuration information\n");
+    EXPECT_FALSE(fs::exists(machine.Root() / "out.ini"));
+
+    const fs::path good = machine.WriteFile("good.ini", "[VInstr->A]\r\n");
+    EXPECT_EQ(RoundTrip(good, machine.Root() / "missing/out.ini", err), 1);
+    EXPECT_EQ(ReadAll(err), "0x80040203 Failed to write IVI configuration information\n");
+}
