@@ -156,6 +156,13 @@ TEST_F(SplitFixture, DragMovesTheBarAndLaysOutOnRelease) {
     EXPECT_EQ(split->SplitPercent(), 90);
     user.MouseUp(bar, ui::MouseButton::Left, 0, 500);
     EXPECT_FLOAT_EQ(list->Width(), (2000 - 80) * (1 - 0.9f));
+
+    // A panel of no width has no share to measure a drag against: the drag does nothing.
+    split->Move(0, 0, 0, 1000);
+    user.MouseDown(bar, ui::MouseButton::Left, 0, 500);
+    user.MouseMove(bar, ui::MouseButton::Left, 30, 500);
+    EXPECT_FLOAT_EQ(split->Split(), 0.9f);
+    user.MouseUp(bar, ui::MouseButton::Left, 30, 500);
 }
 
 TEST_F(SplitFixture, StackedDragAndPercentRounding) {

@@ -17,6 +17,7 @@ com::ComError Error(std::int32_t number, const std::string& source, const std::s
         {ErrorNumber::AlreadyShown, "Form already displayed; can't show modally"},
         {ErrorNumber::ModalShown, "Can't show non-modal form when modal form is displayed"},
         {ErrorNumber::CancelSelected, "Cancel was selected."},
+        {ErrorNumber::IndexOutOfBounds, "Index out of bounds"},
         {ErrorNumber::ElementNotFound, "Element not found"},
         {ErrorNumber::KeyNotUnique, "Key is not unique in collection"},
         {ErrorNumber::NoImageList, "ImageList must be initialized before it can be used"},

@@ -81,7 +81,7 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
 
 Node& Nodes::Item(int index) const {
     if (index < 1 || index > Count())
-        throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
+        throw Error(ErrorNumber::IndexOutOfBounds, tree_.TypeName());
     return *all_[static_cast<std::size_t>(index - 1)];
 }
 

@@ -24,6 +24,7 @@ enum : std::int32_t {
     ModalShown = 401,
     ControlNotFound = 730,
     CancelSelected = 32755,
+    IndexOutOfBounds = 35600,
     ElementNotFound = 35601,
     KeyNotUnique = 35602,
     NoImageList = 35613,

@@ -1,6 +1,6 @@
 // The keyed, 1-based collections of the common controls (tabs, columns, list items,
 // buttons, panels, images): keys are optional, unique without regard to case; a missing
-// key or index raises 35601, a second key of one name 35602.
+// key raises 35601, an index out of range 35600, a second key of one name 35602.
 #pragma once
 
 #include <algorithm>
@@ -41,7 +41,7 @@ class KeyedList {
     T& Insert(std::optional<int> index, const std::string& key, std::shared_ptr<T> item) {
         const int at = index.value_or(Count() + 1);
         if (at < 1 || at > Count() + 1)
-            throw Error(ErrorNumber::InvalidIndex, source_);
+            throw Error(ErrorNumber::IndexOutOfBounds, source_);
         if (!key.empty() && keys_.count(key))
             throw Error(ErrorNumber::KeyNotUnique, source_);
         item->key_ = key;
@@ -54,7 +54,7 @@ class KeyedList {
     int Count() const { return static_cast<int>(items_.size()); }
     T& Item(int index) const {
         if (index < 1 || index > Count())
-            throw Error(ErrorNumber::InvalidIndex, source_);
+            throw Error(ErrorNumber::IndexOutOfBounds, source_);
         return *items_[static_cast<std::size_t>(index - 1)];
     }
     T& Item(const std::string& key) const {

@@ -40,7 +40,7 @@ class Nodes {
               const std::string& image = "", const std::string& selectedImage = "");
 
     int Count() const { return static_cast<int>(all_.size()); }
-    // 35600-style errors: 35601 for a key or index that does not exist.
+    // 35601 for a key that does not exist, 35600 for an index out of range.
     Node& Item(int index) const;
     Node& Item(const std::string& key) const;
     Node* Find(const std::string& key) const;
