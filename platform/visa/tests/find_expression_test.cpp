@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "FindExpression.h"
+
+namespace {
+
+using visa::ClauseValue;
+using visa::FindExpression;
+
+TEST(FindExpression, PatternsMatchWholeNamesWithoutRegardToCase) {
+    struct Case {
+        const char* expression;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"?*INSTR", "GPIB0::5::INSTR", true},
+        {"?*instr", "gpib0::5::Instr", true},
+        {"GPIB?*INSTR", "ASRL1::INSTR", false},
+        {"GPIB[0-9]*::?*INSTR", "GPIB12::5::INSTR", true},
+        {"GPIB[0-9]*::?*INSTR", "GPIBx::5::INSTR", false},
+        {"GPIB0::5::INSTR", "GPIB0::5::INSTR::X", false},
+        {"GPIB0::5", "GPIB0::5::INSTR", false},
+        {"GPIB[^1]::?*", "GPIB0::5::INSTR", true},
+        {"GPIB[^0]::?*", "GPIB0::5::INSTR", false},
+        {"GPIB[a-c]", "GPIBB", true},
+        {"(GPIB|ASRL)?*", "ASRL3::INSTR", true},
+        {"GPIB0::5+::INSTR", "GPIB0::555::INSTR", true},
+        {"GPIB0::5+::INSTR", "GPIB0::::INSTR", false},
+        {"GPIB\\?", "GPIB?", true},
+        {"GPIB\\?", "GPIB0", false},
+        {"(ab)*c", "ababc", true},
+        {"(ab)*c", "abac", false},
+        {"(a*)*b", "aaab", true},
+        {"?*INSTR {VI_ATTR_TMO_VALUE > 1}", "GPIB0::5::INSTR", true},
+    };
+    for (const Case& c : cases) {
+        const auto expression = FindExpression::Parse(c.expression);
+        ASSERT_TRUE(expression) << c.expression;
+        EXPECT_EQ(expression->MatchesName(c.name), c.matches) << c.expression << " " << c.name;
+    }
+}
+
+TEST(FindExpression, MalformedExpressionsAreRefused) {
+    for (const char* text : {"", "  ", "*INSTR", "GPIB[0-", "GPIB[]", "(GPIB", "GPIB)", "GPIB\\",
+                             "GPIB[9-0]", "?*{", "?*{}", "?*{VI_ATTR_X ==}", "?*{VI_ATTR_X = 1}",
+                             "?*{1 == VI_ATTR_X}", "?*{VI_ATTR_X == 1} tail", "?*{(VI_ATTR_X == 1}",
+                             "?*{VI_ATTR_X == \"open}", "?*{VI_ATTR_X == 1 &&}"}) {
+        EXPECT_FALSE(FindExpression::Parse(text)) << text;
+    }
+}
+
+TEST(FindExpression, ClausesCompareAttributeValues) {
+    const std::map<std::string, ClauseValue> values = {
+        {"VI_ATTR_GPIB_PRIMARY_ADDR", {false, "", 5, 16, false}},
+        {"VI_ATTR_GPIB_SECONDARY_ADDR", {false, "", 0xFFFF, 16, false}},
+        {"VI_ATTR_TRIG_ID", {false, "", 0xFFFF, 16, true}},
+        {"VI_ATTR_TMO_VALUE", {false, "", 2000, 32, false}},
+        {"VI_ATTR_RSRC_MANF_NAME", {true, "Tolvaner Instruments", 0, 0, false}},
+    };
+    const visa::ClauseValueSource source = [&](const std::string& name) {
+        const auto it = values.find(name);
+        return it == values.end() ? std::nullopt : std::optional(it->second);
+    };
+    struct Case {
+        const char* clause;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"VI_ATTR_GPIB_PRIMARY_ADDR == 5", true},
+        {"VI_ATTR_GPIB_PRIMARY_ADDR==0x5", true},
+        {"VI_ATTR_GPIB_PRIMARY_ADDR > 4 && VI_ATTR_GPIB_PRIMARY_ADDR < 6", true},
+        {"VI_ATTR_GPIB_PRIMARY_ADDR != 5", false},
+        {"VI_ATTR_GPIB_PRIMARY_ADDR >= 5 && VI_ATTR_GPIB_PRIMARY_ADDR <= 5", true},
+        // A negative number names the bits an attribute of its width stores.
+        {"VI_ATTR_TRIG_ID == -1", true},
+        {"VI_ATTR_TRIG_ID < 0", true},
+        {"VI_ATTR_GPIB_SECONDARY_ADDR == -1", true},
+        {"VI_ATTR_GPIB_SECONDARY_ADDR > 0", true},
+        {"VI_ATTR_RSRC_MANF_NAME == \"tolvaner instruments\"", true},
+        {"VI_ATTR_RSRC_MANF_NAME != \"Other\"", true},
+        {"!(VI_ATTR_GPIB_PRIMARY_ADDR == 5) || VI_ATTR_TMO_VALUE >= 2000", true},
+        // || binds loosest, ! tightest.
+        {"VI_ATTR_GPIB_PRIMARY_ADDR == 1 && VI_ATTR_TMO_VALUE == 1 || VI_ATTR_TMO_VALUE == 2000",
+         true},
+        {"VI_ATTR_GPIB_PRIMARY_ADDR == 1 && (VI_ATTR_TMO_VALUE == 1 || VI_ATTR_TMO_VALUE == 2000)",
+         false},
+        {"!VI_ATTR_GPIB_PRIMARY_ADDR == 5 || VI_ATTR_TMO_VALUE == 1", false},
+        // An attribute the resource lacks, or a value of the other kind, never matches.
+        {"VI_ATTR_ASRL_BAUD == 9600", false},
+        {"!(VI_ATTR_ASRL_BAUD == 9600)", false},
+        {"VI_ATTR_TMO_VALUE == \"2000\"", false},
+        {"VI_ATTR_RSRC_MANF_NAME > \"A\"", false},
+    };
+    for (const Case& c : cases) {
+        const auto expression = FindExpression::Parse(std::string("?*{") + c.clause + "}");
+        ASSERT_TRUE(expression) << c.clause;
+        EXPECT_TRUE(expression->HasClause());
+        EXPECT_EQ(expression->ClauseHolds(source), c.holds) << c.clause;
+    }
+    EXPECT_FALSE(FindExpression::Parse("?*INSTR")->HasClause());
+}
+
+}  // namespace
