@@ -12,7 +12,10 @@ void Usage() {
     std::fputs(
         "usage: cfgtool reg export ROOTKEY     print a registry root in the hive format\n"
         "       cfgtool reg import FILE        merge a .reg file into the registry\n"
-        "       cfgtool ivi-roundtrip IN OUT   read IN as the IVI store does and save it to OUT\n",
+        "       cfgtool ivi-roundtrip IN OUT   read IN as the IVI store does and save it to OUT\n"
+        "       cfgtool ivi-script IN SCRIPT OUT\n"
+        "                                      apply SCRIPT's operations (one a line, name and\n"
+        "                                      arguments tab-separated) to IN, save to OUT\n",
         stderr);
 }
 
@@ -22,6 +25,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::function<int(const cfgtool::Args&)>> commands = {
         {"reg", cfgtool::RegCommand},
         {"ivi-roundtrip", cfgtool::IviRoundtripCommand},
+        {"ivi-script", cfgtool::IviScriptCommand},
     };
     if (argc < 2 || !commands.contains(argv[1])) {
         Usage();
