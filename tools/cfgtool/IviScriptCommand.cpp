@@ -2,6 +2,7 @@
 // operations of SCRIPT in order and saves to OUT. A script line is an operation's name and
 // its arguments, separated by tabs; flags are written True or False. Blank lines and lines
 // beginning with "#" are passed over. What an operation answers is printed, one line each.
+// VISA items go to the machine's VISA store, when its file can be read; it is not saved.
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -125,6 +126,11 @@ int IviScriptCommand(const Args& args) {
     const auto operations = Operations();
     try {
         IviConfig ivi;
+        try {
+            ivi.VisaConfig(std::make_shared<store::VisaConfig>());
+        } catch (const com::ComError&) {
+            // No readable VISA file: VISA operations then fail as the store says.
+        }
         ivi.IniFile(args[0]);
         std::size_t lineNumber = 0;
         std::string line;
