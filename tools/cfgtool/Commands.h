@@ -12,5 +12,8 @@ using Args = std::vector<std::string>;
 int RegCommand(const Args& args);
 int IviRoundtripCommand(const Args& args);
 int IviScriptCommand(const Args& args);
+int VisaRoundtripCommand(const Args& args);
+int VisaResourcesCommand(const Args& args);
+int RegsvrCommand(const Args& args);
 
 }  // namespace cfgtool
