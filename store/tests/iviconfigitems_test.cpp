@@ -655,3 +655,65 @@ TEST_F(IviItemsTest, AttributesAndLookups) {
     EXPECT_EQ(names(ivi->ListAllAvailable("DRIVER")), std::vector<std::string>{"Driver->D"});
     EXPECT_TRUE(names(ivi->ListAllAvailable("Visa")).empty());
 }
+
+// VISA items are resources of the VISA store: the operations go there, and only a rename
+// carries the new name into the hardware items.
+TEST_F(IviItemsTest, VisaItemsGoToTheVisaStore) {
+    const std::string visaFile = machine.WriteC(
+        "cfg/visaconf.ini",
+        "[GPIB-RSRC-ALIAS]\r\nName0 = GPIB0::5::INSTR\r\nAlias0 = scope\r\nEnabled0 = 1\r\n"
+        "Static0 = 1\r\nName1 = GPIB0::6::INSTR\r\nAlias1 = \r\nEnabled1 = 1\r\nStatic1 = 1\r\n"
+        "NumOfResources = 2\r\n");
+    const auto resources = [](const store::VisaConfig& visa) {
+        std::vector<std::string> names;
+        for (const store::StringItem& item : visa.Resources())
+            names.push_back(item.StrItem);
+        return names;
+    };
+    using Names = std::vector<std::string>;
+
+    const auto ivi = Load();
+    const auto visa = std::make_shared<store::VisaConfig>(visaFile);
+    ivi->VisaConfig(visa);
+    ivi->SetCurrentItem("start");
+
+    ivi->AddNewVisaResource("Visa->gpib0::7::instr", "");
+    EXPECT_EQ(resources(*visa), (Names{"GPIB0::5::INSTR", "GPIB0::6::INSTR", "GPIB0::7::INSTR"}));
+    EXPECT_EQ(ivi->CurrentItemName(), "Visa->gpib0::7::instr");
+    const com::ComError unknown =
+        Raised([&] { ivi->AddNewVisaResource("Visa->USB0::1::INSTR", ""); });
+    EXPECT_EQ(unknown.Number(), com::Hr(0x80040208u));
+    EXPECT_EQ(unknown.Source(), "VisaConfig");
+
+    ivi->ChangeKeyValue("Visa->GPIB0::6::INSTR", "Enabled", "False");
+    EXPECT_EQ(visa->Sections().Find("GPIB-RSRC-ALIAS")->Keys().Find("Enabled1")->Value(), "0");
+
+    // The new name is checked against the resources as they are now.
+    ivi->ChangeName("Visa->GPIB0::5::INSTR", "Visa->GPIB0::9::INSTR");
+    EXPECT_EQ(ivi->CurrentItemName(), "Visa->GPIB0::9::INSTR");
+    EXPECT_EQ(Text(*ivi),
+              Edited({{"ResourceDesc = GPIB0::5::INSTR\r\n", "ResourceDesc=GPIB0::9::INSTR\r\n"},
+                      {"resourcedesc = GPIB0::5::INSTR\r\n", "resourcedesc=GPIB0::9::INSTR\r\n"}}));
+    EXPECT_EQ(
+        Raised([&] { ivi->ChangeName("Visa->GPIB0::6::INSTR", "Visa->gpib0::9::instr"); }).Number(),
+        com::Hr(0x80040207u));
+    EXPECT_EQ(
+        Raised([&] { ivi->ChangeName("Visa->GPIB0::6::INSTR", "Visa->gpib0::6::instr"); }).Number(),
+        com::Hr(0x80040207u));
+    ivi->ChangeName("Visa->GPIB0::9::INSTR", "Visa->GPIB0::5::INSTR");  // free again
+    EXPECT_EQ(resources(*visa), (Names{"GPIB0::5::INSTR", "GPIB0::6::INSTR", "GPIB0::7::INSTR"}));
+    EXPECT_EQ(Text(*ivi),
+              Edited({{"ResourceDesc = GPIB0::5::INSTR\r\n", "ResourceDesc=GPIB0::5::INSTR\r\n"},
+                      {"resourcedesc = GPIB0::5::INSTR\r\n", "resourcedesc=GPIB0::5::INSTR\r\n"}}));
+
+    // Removal takes the resource from the VISA store alone.
+    ivi->SetCurrentItem("start");
+    const std::string before = Text(*ivi);
+    ivi->RemoveSection("Visa->GPIB0::6::INSTR", false);
+    ivi->DetachNode("Visa->GPIB0::5::INSTR", "Visas");
+    EXPECT_EQ(resources(*visa), Names{"GPIB0::7::INSTR"});
+    EXPECT_EQ(Text(*ivi), before);
+    EXPECT_EQ(ivi->CurrentItemName(), "start");
+    EXPECT_TRUE(visa->IsDirty());
+    EXPECT_TRUE(ivi->ListAllAvailable("Visa").Count() == 0);
+}
