@@ -213,10 +213,8 @@ void IviConfig::ValidateNewSectionName(const std::string& name, std::int32_t kin
     std::string typeWord;
     std::string ownName;
     SplitSectionName(name, typeWord, ownName);
-    // A name must stand between the brackets of one header line.
-    if (ownName.empty() || BreaksLine(name) || name.find_first_of("[]") != std::string::npos) {
+    if (ownName.empty() || !FitsHeader(name))
         throw IviError(8);
-    }
     if (FindSection(name))
         throw IviError(Configurator_ItemNameExistsError);
 }
