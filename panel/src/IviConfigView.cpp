@@ -106,6 +106,7 @@ void IviConfigView::ChangeView() {
             ui::Node& root = m_tv->Nodes().Add(kRootKey, rootText, "Close");
             root.Tag(store::GetViewRootKey(displayMode_));
             nodeCounter_ = 1;
+            IndexLogicalNames();
             switch (displayMode_) {
                 case store::Kind_VInstr:
                     AddInstrumentNodes();
@@ -131,6 +132,7 @@ void IviConfigView::ChangeView() {
                 default:
                     break;
             }
+            logicalNamesOf_.clear();
             m_tv->SelectedItem(&root);
             root.Expanded(true);
             // The list is emptied only now, so a failed drawing leaves its old rows.
@@ -211,12 +213,18 @@ void IviConfigView::AddLogicalNameAsChild(const std::string& parentKey,
         AddNode(parentKey, store::GetViewTabCaption(store::Kind_LogicalName), "LogicalNames->",
                 "Close", false)
             .Key();
-    const store::SectionPtr names = store_->FindSection("IviLogicalNames");
-    if (!names)
+    const auto names = logicalNamesOf_.find(win::LowerAscii(itemName));
+    if (names == logicalNamesOf_.end())
         return;
-    for (const store::KeyPtr& key : names->Keys()) {
-        if (win::SameText(key->Value(), itemName))
-            AddNode(folderKey, key->Name(), "LogicalName->" + key->Name(), "LogicalName", false);
+    for (const std::string& name : names->second)
+        AddNode(folderKey, name, "LogicalName->" + name, "LogicalName", false);
+}
+
+void IviConfigView::IndexLogicalNames() {
+    logicalNamesOf_.clear();
+    if (const store::SectionPtr names = store_->FindSection("IviLogicalNames")) {
+        for (const store::KeyPtr& key : names->Keys())
+            logicalNamesOf_[win::LowerAscii(key->Value())].push_back(key->Name());
     }
 }
 
