@@ -51,6 +51,8 @@ IviConfigView::~IviConfigView() {
 }
 
 void IviConfigView::DisplayView(const std::shared_ptr<ui::TreeView>& tree) {
+    // A view not held by a shared_ptr cannot register: fail before anything changes.
+    const std::shared_ptr<IviConfigView> self = tree ? shared_from_this() : nullptr;
     if (m_tv) {
         m_tv->OnExpand.Disconnect(expandHandler_);
         m_tv->OnCollapse.Disconnect(collapseHandler_);
@@ -72,7 +74,7 @@ void IviConfigView::DisplayView(const std::shared_ptr<ui::TreeView>& tree) {
             // it got up to the failure.
         }
     });
-    store_->AttachView(shared_from_this());
+    store_->AttachView(self);
 }
 
 void IviConfigView::ValueView(const std::shared_ptr<ui::ListView>& list) {
