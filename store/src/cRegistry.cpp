@@ -94,6 +94,8 @@ com::Variant cRegistry::Value() {
         case win::REG_MULTI_SZ:
             return com::Variant(TextOf(data));
         case win::REG_EXPAND_SZ:
+            if (keepTextType_)
+                return com::Variant(TextOf(data));
             return com::Variant(win::ExpandEnvironment(TextOf(data)));
         case win::REG_DWORD:
             return com::Variant(DwordOf(data, false));
@@ -124,8 +126,9 @@ void cRegistry::Value(const com::Variant& value) {
                 win::RegCloseKey(key);
                 throw;
             }
-            const win::DWORD type =
-                HasEnvironmentReference(text) ? win::REG_EXPAND_SZ : win::REG_SZ;
+            win::DWORD type = HasEnvironmentReference(text) ? win::REG_EXPAND_SZ : win::REG_SZ;
+            if (keepTextType_)
+                type = static_cast<win::DWORD>(valueType_);
             result = win::RegSetValueEx(key, valueKey_, type,
                                         reinterpret_cast<const win::BYTE*>(text.c_str()),
                                         static_cast<win::DWORD>(text.size() + 1));

@@ -206,36 +206,41 @@ void PropertyBag::WriteProperty(const std::string& name, const Variant& value,
                                 std::optional<Variant> defaultValue) {
     const Variant& v = value.Deref();
     CheckStorable(v);
-    auto it = entries_.begin();
-    while (it != entries_.end() && !SameText(it->name, name))
-        ++it;
+    const auto it = index_.find(name);
     if (defaultValue && *defaultValue == v) {
         // Reading it back gives the default, so an earlier write of the name must go.
-        if (it != entries_.end())
-            entries_.erase(it);
+        if (it != index_.end()) {
+            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+            Reindex();
+        }
         return;
     }
-    if (it != entries_.end()) {
-        it->value = v;
+    if (it != index_.end()) {
+        entries_[it->second].value = v;
     } else {
+        index_.emplace(name, entries_.size());
         entries_.push_back({name, v});
     }
 }
 
+const PropertyBag::Entry* PropertyBag::Find(const std::string& name) const {
+    const auto it = index_.find(name);
+    return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+void PropertyBag::Reindex() {
+    index_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        index_.emplace(entries_[i].name, i);
+}
+
 Variant PropertyBag::ReadProperty(const std::string& name, const Variant& defaultValue) const {
-    for (const Entry& e : entries_) {
-        if (SameText(e.name, name))
-            return e.value;
-    }
-    return defaultValue.Deref();
+    const Entry* e = Find(name);
+    return e ? e->value : defaultValue.Deref();
 }
 
 bool PropertyBag::Contains(const std::string& name) const {
-    for (const Entry& e : entries_) {
-        if (SameText(e.name, name))
-            return true;
-    }
-    return false;
+    return Find(name) != nullptr;
 }
 
 ByteArray PropertyBag::Contents() const {
@@ -267,6 +272,7 @@ PropertyBag PropertyBag::FromContents(const ByteArray& bytes) {
     }
     if (r.Left() != 0)
         Reader::Bad();
+    bag.Reindex();
     return bag;
 }
 

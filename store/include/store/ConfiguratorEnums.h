@@ -30,4 +30,15 @@ enum ConfiguratorErrorCode : std::int32_t {
 };
 inline constexpr const char* kConfiguratorErrorCodeId = "{F0386A33-A811-44C8-B95A-46EFD5D1F5B4}";
 
+// {07818C25-A5E2-11D4-8C0F-00A0C9050948}; only pre-order and children are walked.
+enum IteratorTraversalOrders : std::int32_t {
+    ITERATOR_TRAVERSAL_PREORDER = 0,
+    ITERATOR_TRAVERSAL_POSTORDER = 1,
+    ITERATOR_TRAVERSAL_INORDER = 2,
+    ITERATOR_TRAVERSAL_BREADTH_FIRST = 3,
+    ITERATOR_TRAVERSAL_DEPTH_FIRST = 4,
+    ITERATOR_TRAVERSAL_CHILDREN = static_cast<std::int32_t>(0x80000000u),
+};
+inline constexpr const char* kIteratorTraversalOrdersId = "{07818C25-A5E2-11D4-8C0F-00A0C9050948}";
+
 }  // namespace store

@@ -23,6 +23,10 @@ class cRegistry {
     std::int32_t ValueType() const { return valueType_; }
     // What a read answers when the key or value cannot be read (Empty unless set).
     void Default(const com::Variant& value) { default_ = value; }
+    // Off unless set. On: a REG_EXPAND_SZ value reads with its references unexpanded, and
+    // a text write stores exactly the type ValueType names (1 REG_SZ, 2 REG_EXPAND_SZ),
+    // so that a value can be written back as it was read.
+    void KeepTextType(bool keep) { keepTextType_ = keep; }
 
     bool KeyExists() const;
     com::Variant Value();
@@ -41,6 +45,7 @@ class cRegistry {
     std::string valueKey_;
     std::int32_t valueType_ = 0;
     com::Variant default_;
+    bool keepTextType_ = false;
 };
 
 }  // namespace store

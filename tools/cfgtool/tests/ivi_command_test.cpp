@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ToolRun.h"
 #include "testing/TestMachine.h"
 
 namespace {
@@ -14,11 +15,8 @@ using testing_support::ReadAll;
 
 // Runs cfgtool ivi-roundtrip IN OUT; its stderr goes to err. Answers the exit code.
 int RoundTrip(const fs::path& in, const fs::path& out, const fs::path& err) {
-    const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "cfgtool";
-    const std::string command = "'" + tool.string() + "' ivi-roundtrip '" + in.string() + "' '" +
-                                out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    using cfgtool_test::Quoted;
+    return cfgtool_test::Cfgtool("ivi-roundtrip " + Quoted(in) + " " + Quoted(out), err).exitCode;
 }
 
 }  // namespace

@@ -5,40 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "ToolRun.h"
 #include "testing/TestMachine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The tool is built next to the test executables.
-fs::path Tool() {
-    return fs::read_symlink("/proc/self/exe").parent_path() / "cfgtool";
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-// Runs cfgtool with the arguments (shell words); stderr goes to errFile.
-ToolRun Cfgtool(const std::string& arguments, const fs::path& errFile) {
-    std::string command =
-        "'" + Tool().string() + "' " + arguments + " 2>'" + errFile.string() + "'";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.out.append(buffer, n);
-    }
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using cfgtool_test::Cfgtool;
+using cfgtool_test::ToolRun;
 
 TEST(CfgtoolReg, ImportThenExportReproducesKeysAndValues) {
     testing_support::TestMachine machine;

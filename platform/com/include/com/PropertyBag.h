@@ -1,10 +1,12 @@
 // The property bag: named values written in order, with defaults, and a byte form.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "com/Text.h"
 #include "com/Variant.h"
 
 namespace com {
@@ -29,7 +31,12 @@ class PropertyBag {
     const std::vector<Entry>& Entries() const { return entries_; }
 
   private:
+    // Position of each entry by name, so that writing a large tree stays linear.
+    const Entry* Find(const std::string& name) const;
+    void Reindex();
+
     std::vector<Entry> entries_;
+    std::map<std::string, std::size_t, TextLess> index_;
 };
 
 }  // namespace com

@@ -1,0 +1,130 @@
+// A tree view with its Nodes.
+//
+// Events: a user's click on a node selects it and raises NodeClick; selecting in code
+// raises none. Expand and Collapse follow every change of a node's expanded state (the
+// user's toggle, code, EnsureVisible). A right-click changes no selection: the window's
+// MouseUp handler selects what HitTest finds there if it wants to.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Constants.h"
+#include "ui/Control.h"
+#include "ui/Node.h"
+#include "win/Text.h"
+
+namespace ui {
+
+class ImageList;
+class TreeView;
+
+// The nodes of a tree, 1-based in creation order, found by key without regard to case.
+class Nodes {
+  public:
+    explicit Nodes(TreeView& tree) : tree_(tree) {}
+
+    // A root node at the end.
+    Node& Add(const std::string& key, const std::string& text, const std::string& image = "",
+              const std::string& selectedImage = "");
+    // Relative to the node of key `relative` (an empty key: a root node at the end):
+    // Relationship::First, Last, Next, Previous or Child. 35601 when the relative or the
+    // image does not exist, 35602 for a key in use, 35613 for an image without an image list.
+    Node& Add(const std::string& relative, int relationship, const std::string& key,
+              const std::string& text, const std::string& image = "",
+              const std::string& selectedImage = "");
+    Node& Add(Node* relative, int relationship, const std::string& key, const std::string& text,
+              const std::string& image = "", const std::string& selectedImage = "");
+
+    int Count() const { return static_cast<int>(all_.size()); }
+    // 35601 for a key that does not exist, 35600 for an index out of range.
+    Node& Item(int index) const;
+    Node& Item(const std::string& key) const;
+    Node* Find(const std::string& key) const;
+    // Removes the node with everything below it.
+    void Remove(int index);
+    void Remove(const std::string& key);
+    void Remove(Node& node);
+    void Clear();
+
+    const std::vector<Node*>& Roots() const { return roots_; }
+    // Every node in creation order.
+    std::vector<Node*> All() const;
+
+  private:
+    friend class Node;
+    friend class TreeView;
+    void Renumber();
+    void Collect(Node& node, std::vector<Node*>& out) const;
+
+    TreeView& tree_;
+    std::vector<std::shared_ptr<Node>> all_;
+    std::vector<Node*> roots_;
+    std::map<std::string, Node*, win::TextLess> keys_;
+};
+
+class TreeView : public Control {
+  public:
+    TreeView();
+    std::string TypeName() const override { return "TreeView"; }
+
+    ui::Nodes& Nodes() { return nodes_; }
+    const ui::Nodes& Nodes() const { return nodes_; }
+
+    std::shared_ptr<ui::ImageList> ImageList() const { return imageList_; }
+    void ImageList(const std::shared_ptr<ui::ImageList>& value);
+    const std::string& PathSeparator() const { return pathSeparator_; }
+    void PathSeparator(const std::string& value) { pathSeparator_ = value; }
+    bool HotTracking() const { return hotTracking_; }
+    void HotTracking(bool value);
+    int LabelEdit() const { return labelEdit_; }
+    void LabelEdit(int value) { labelEdit_ = value; }
+    bool HideSelection() const { return hideSelection_; }
+    void HideSelection(bool value);
+    // Indentation of one level, in twips.
+    float Indentation() const { return indentation_; }
+    void Indentation(float value);
+
+    Node* SelectedItem() const { return selected_; }
+    // Selecting in code raises no NodeClick; null leaves no node selected.
+    void SelectedItem(Node* node);
+
+    // The shown node at a point of the tree (twips), or null. Rows follow the shown
+    // nodes from the top; a presenter with a real window answers for its own rows.
+    Node* HitTest(float x, float y) const;
+    void HitTester(std::function<Node*(float x, float y)> tester) {
+        hitTester_ = std::move(tester);
+    }
+    // A point inside the node's row, for a simulated user (the node must be shown).
+    std::pair<float, float> PointOf(const Node& node) const;
+    float RowHeight() const;
+    // The shown nodes, top to bottom.
+    std::vector<Node*> ShownNodes() const;
+
+    Event<Node&> OnNodeClick;
+    Event<Node&> OnExpand;
+    Event<Node&> OnCollapse;
+
+    // Used by Nodes and Node.
+    void NodeChanged() { Touch(); }
+    void CheckImage(const std::string& image) const;
+    std::uint64_t NextNodeId() { return ++lastNodeId_; }
+    void Forget(Node* node);
+
+  private:
+    ui::Nodes nodes_;
+    std::shared_ptr<ui::ImageList> imageList_;
+    std::string pathSeparator_ = "\\";
+    bool hotTracking_ = false;
+    int labelEdit_ = LabelEditStyle::Automatic;
+    bool hideSelection_ = true;
+    float indentation_ = 285;
+    Node* selected_ = nullptr;
+    std::function<Node*(float, float)> hitTester_;
+    std::uint64_t lastNodeId_ = 0;
+};
+
+}  // namespace ui

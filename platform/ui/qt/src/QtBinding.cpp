@@ -1,0 +1,1357 @@
+#include "uiqt/QtBinding.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "com/ComError.h"
+#include "ui/Application.h"
+#include "ui/Caption.h"
+#include "ui/CheckBox.h"
+#include "ui/ComboBox.h"
+#include "ui/CommandButton.h"
+#include "ui/CommonDialog.h"
+#include "ui/Form.h"
+#include "ui/Frame.h"
+#include "ui/ImageList.h"
+#include "ui/Label.h"
+#include "ui/Line.h"
+#include "ui/ListBox.h"
+#include "ui/ListView.h"
+#include "ui/MessageBox.h"
+#include "ui/OptionButton.h"
+#include "ui/PictureBox.h"
+#include "ui/RichTextBox.h"
+#include "ui/StatusBar.h"
+#include "ui/TabStrip.h"
+#include "ui/TextBox.h"
+#include "ui/Timer.h"
+#include "ui/Toolbar.h"
+#include "ui/TreeView.h"
+#include "ui/UpDown.h"
+#include "ui/UserInput.h"
+#include "win/Paths.h"
+
+namespace uiqt {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+float TwipsX() {
+    return ui::App().Screen().TwipsPerPixelX();
+}
+float TwipsY() {
+    return ui::App().Screen().TwipsPerPixelY();
+}
+int PixelsX(float twips) {
+    return static_cast<int>(std::lround(twips / TwipsX()));
+}
+int PixelsY(float twips) {
+    return static_cast<int>(std::lround(twips / TwipsY()));
+}
+float ToTwipsX(double pixels) {
+    return static_cast<float>(pixels) * TwipsX();
+}
+float ToTwipsY(double pixels) {
+    return static_cast<float>(pixels) * TwipsY();
+}
+
+QColor ColorOf(std::int32_t color) {
+    const auto c = static_cast<std::uint32_t>(color);
+    if ((c & 0x80000000u) != 0) {
+        const QPalette palette = QApplication::palette();
+        switch (c & 0xFFu) {
+            case 0x05:
+                return palette.color(QPalette::Base);
+            case 0x08:
+                return palette.color(QPalette::WindowText);
+            case 0x0D:
+                return palette.color(QPalette::Highlight);
+            case 0x10:
+                return palette.color(QPalette::Dark);
+            case 0x12:
+                return palette.color(QPalette::ButtonText);
+            case 0x0F:
+            default:
+                return palette.color(QPalette::Button);
+        }
+    }
+    return QColor(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
+                  static_cast<int>((c >> 16) & 0xFFu));
+}
+
+std::optional<Qt::CursorShape> CursorOf(int pointer) {
+    switch (pointer) {
+        case ui::MousePointer::Arrow:
+            return Qt::ArrowCursor;
+        case ui::MousePointer::Cross:
+            return Qt::CrossCursor;
+        case ui::MousePointer::IBeam:
+            return Qt::IBeamCursor;
+        case ui::MousePointer::SizeNESW:
+            return Qt::SizeBDiagCursor;
+        case ui::MousePointer::SizeNS:
+            return Qt::SizeVerCursor;
+        case ui::MousePointer::SizeNWSE:
+            return Qt::SizeFDiagCursor;
+        case ui::MousePointer::SizeWE:
+            return Qt::SizeHorCursor;
+        case ui::MousePointer::UpArrow:
+            return Qt::UpArrowCursor;
+        case ui::MousePointer::Hourglass:
+            return Qt::WaitCursor;
+        case ui::MousePointer::NoDrop:
+            return Qt::ForbiddenCursor;
+        case ui::MousePointer::SizeAll:
+            return Qt::SizeAllCursor;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The model's mouse button set: 1 left, 2 right, 4 middle.
+int ButtonsOf(Qt::MouseButtons buttons) {
+    int b = 0;
+    if (buttons & Qt::LeftButton)
+        b |= ui::MouseButton::Left;
+    if (buttons & Qt::RightButton)
+        b |= ui::MouseButton::Right;
+    if (buttons & Qt::MiddleButton)
+        b |= ui::MouseButton::Middle;
+    return b;
+}
+
+int ShiftOf(Qt::KeyboardModifiers modifiers) {
+    int s = 0;
+    if (modifiers & Qt::ShiftModifier)
+        s |= ui::ShiftMask::Shift;
+    if (modifiers & Qt::ControlModifier)
+        s |= ui::ShiftMask::Ctrl;
+    if (modifiers & Qt::AltModifier)
+        s |= ui::ShiftMask::Alt;
+    return s;
+}
+
+template <typename T>
+T* Find(std::uint64_t id) {
+    return dynamic_cast<T*>(ui::Control::FromId(id));
+}
+
+ui::Node* NodeById(ui::TreeView& tree, std::uint64_t id) {
+    for (ui::Node* n : tree.Nodes().All()) {
+        if (n->Id() == id)
+            return n;
+    }
+    return nullptr;
+}
+
+// "Ini Files (*.ini)|*.ini|All Files (*.*)|*.*" as Qt writes it.
+QString QtFilter(const std::string& filter) {
+    QStringList parts = Q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        out << parts[i].split('(').first().trimmed() + " (" + patterns + ")";
+    }
+    return out.join(";;");
+}
+
+}  // namespace
+
+struct QtBinding::Impl {
+    struct Entry {
+        QPointer<QWidget> widget;
+        QWidget* client = nullptr;  // a form's inner area
+        QMenuBar* menuBar = nullptr;
+        bool visual = true;
+        bool seen = false;
+        std::uint64_t revision = 0;
+        std::uint64_t menuRevision = 0;
+    };
+
+    QtBinding& self;
+    std::unordered_map<std::uint64_t, Entry> entries;
+    bool syncing = false;
+    bool scheduled = false;
+    bool quitWhenNoForms = false;
+    QTimer clockTimer;
+    QElapsedTimer elapsed;
+    std::vector<std::pair<std::uint64_t, QEventLoop*>> modalLoops;
+    std::unordered_map<std::size_t, QPixmap> pixmaps;
+    std::uint64_t lastFocus = 0;
+
+    explicit Impl(QtBinding& binding) : self(binding) {}
+
+    void Schedule() {
+        if (syncing || scheduled)
+            return;
+        scheduled = true;
+        QTimer::singleShot(0, [this] {
+            if (scheduled)
+                self.Sync();
+        });
+    }
+
+    // Runs the model's handling of one gesture; an error it raises is shown, not thrown
+    // through Qt.
+    void Guarded(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const com::ComError& e) {
+            Report("Run-time error '" + std::to_string(e.Number()) + "':\n\n" + e.Description());
+        } catch (const std::exception& e) {
+            Report(e.what());
+        }
+        Schedule();
+    }
+
+    void Report(const std::string& text) {
+        QMessageBox::critical(nullptr, Q(ui::App().Title()), Q(text));
+    }
+
+    QPixmap PixmapOf(const ui::Picture& picture) {
+        if (picture.Empty())
+            return {};
+        const std::size_t key = std::hash<std::string>{}(picture.data);
+        auto it = pixmaps.find(key);
+        if (it != pixmaps.end())
+            return it->second;
+        QPixmap pixmap;
+        pixmap.loadFromData(reinterpret_cast<const uchar*>(picture.data.data()),
+                            static_cast<uint>(picture.data.size()));
+        return pixmaps[key] = pixmap;
+    }
+
+    QIcon IconOf(const std::shared_ptr<ui::ImageList>& images, const std::string& key) {
+        if (!images || key.empty())
+            return {};
+        if (ui::ListImage* image = images->ListImages().Find(key)) {
+            return QIcon(PixmapOf(image->Picture()));
+        }
+        return {};
+    }
+
+    // Menus
+
+    static QString MenuText(const ui::Menu& m) {
+        return Q(m.UseMnemonic() ? m.Caption() : ui::LiteralCaption(m.Caption()));
+    }
+
+    void FillMenu(QMenu* qmenu, ui::Menu& menu, bool inBar) {
+        qmenu->clear();
+        for (const auto& item : menu.Items()) {
+            if (!item->Visible())
+                continue;
+            if (item->IsSeparator()) {
+                qmenu->addSeparator();
+                continue;
+            }
+            const std::uint64_t id = item->Id();
+            if (!item->Items().empty()) {
+                QMenu* sub = qmenu->addMenu(MenuText(*item));
+                sub->setEnabled(item->Enabled());
+                FillMenu(sub, *item, inBar);
+                if (inBar) {
+                    QObject::connect(sub, &QMenu::aboutToShow, sub,
+                                     [this, sub, id] { OpenMenu(sub, id); });
+                }
+                continue;
+            }
+            QAction* action = qmenu->addAction(MenuText(*item));
+            action->setData(QVariant::fromValue<qulonglong>(id));
+            action->setCheckable(item->Checked());
+            action->setChecked(item->Checked());
+            action->setEnabled(item->Enabled());
+            if (inBar) {
+                QObject::connect(action, &QAction::triggered, action, [this, id] {
+                    Guarded([id] {
+                        if (ui::Menu* m = ui::Menu::FromId(id))
+                            ui::UserInput::ChooseMenu(*m, false);
+                    });
+                });
+            }
+        }
+    }
+
+    // A menu of the bar opens: its Click lets the code set the items, then they are shown.
+    void OpenMenu(QMenu* qmenu, std::uint64_t id) {
+        Guarded([this, qmenu, id] {
+            ui::Menu* m = ui::Menu::FromId(id);
+            if (!m)
+                return;
+            ui::UserInput::OpenMenu(*m);
+            if ((m = ui::Menu::FromId(id)))
+                FillMenu(qmenu, *m, true);
+        });
+    }
+
+    void FillMenuBar(QMenuBar* bar, ui::Form& form) {
+        bar->clear();
+        for (const auto& menu : form.Menus()) {
+            if (!menu->Visible())
+                continue;
+            QMenu* qmenu = bar->addMenu(MenuText(*menu));
+            qmenu->setEnabled(menu->Enabled());
+            FillMenu(qmenu, *menu, true);
+            const std::uint64_t id = menu->Id();
+            QObject::connect(qmenu, &QMenu::aboutToShow, qmenu,
+                             [this, qmenu, id] { OpenMenu(qmenu, id); });
+        }
+    }
+
+    // Widgets
+
+    QWidget* Create(ui::Control& c, QWidget* parent);
+    void Update(ui::Control& c, QWidget& w);
+    void SyncForm(ui::Form& form);
+    void SyncChildren(ui::Control& container, QWidget* parent, bool restack);
+    void SyncControl(ui::Control& c, QWidget* parent);
+};
+
+namespace {
+
+using Impl = QtBinding::Impl;
+
+// A form's window: closing it asks the form, sizing it sizes the form.
+class FormWindow : public QWidget {
+  public:
+    FormWindow(Impl& impl, std::uint64_t id) : impl_(impl), id_(id) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        const auto id = id_;
+        impl_.Guarded([id] {
+            if (auto* form = Find<ui::Form>(id))
+                ui::UserInput::CloseForm(*form);
+        });
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (impl_.syncing)
+            return;
+        const auto id = id_;
+        const QSize size = event->size();
+        impl_.Guarded([id, size] {
+            auto* form = Find<ui::Form>(id);
+            if (!form)
+                return;
+            const float frameWidth = form->Width() - form->ScaleWidth();
+            const float frameHeight = form->Height() - form->ScaleHeight();
+            const float menu = form->HasMenuBar() ? 20 * TwipsY() : 0;
+            ui::UserInput::ResizeForm(*form, ToTwipsX(size.width()) + frameWidth,
+                                      ToTwipsY(size.height()) - menu + frameHeight);
+        });
+    }
+
+  private:
+    Impl& impl_;
+    std::uint64_t id_;
+};
+
+// Picture boxes, user controls and controls of unknown kinds: a coloured area, with the
+// picture if any, that passes the mouse on.
+class ControlWidget : public QWidget {
+  public:
+    ControlWidget(Impl& impl, std::uint64_t id, QWidget* parent)
+        : QWidget(parent), impl_(impl), id_(id) {
+        setMouseTracking(true);
+        setAutoFillBackground(true);
+    }
+    QPixmap picture;
+    bool stretch = false;
+    bool border = false;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QWidget::paintEvent(event);
+        QPainter painter(this);
+        if (!picture.isNull()) {
+            if (stretch) {
+                painter.drawPixmap(rect(), picture);
+            } else {
+                painter.drawPixmap(0, 0, picture);
+            }
+        }
+        if (border)
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    void mousePressEvent(QMouseEvent* e) override { Mouse(e, 0); }
+    void mouseMoveEvent(QMouseEvent* e) override { Mouse(e, 1); }
+    void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e, 2); }
+
+  private:
+    void Mouse(QMouseEvent* e, int what) {
+        const auto id = id_;
+        const int button = what == 1 ? ButtonsOf(e->buttons()) : ButtonsOf(e->button());
+        const int shift = ShiftOf(e->modifiers());
+        const float x = ToTwipsX(e->position().x()), y = ToTwipsY(e->position().y());
+        impl_.Guarded([=] {
+            auto* c = ui::Control::FromId(id);
+            if (!c)
+                return;
+            if (what == 0)
+                ui::UserInput::MouseDown(*c, button, shift, x, y);
+            if (what == 1)
+                ui::UserInput::MouseMove(*c, button, shift, x, y);
+            if (what == 2)
+                ui::UserInput::MouseUp(*c, button, shift, x, y);
+        });
+    }
+    Impl& impl_;
+    std::uint64_t id_;
+};
+
+// A text box: each typed character goes through the model (KeyPress may drop it); the
+// model's text is then shown.
+class TextEdit : public QLineEdit {
+  public:
+    TextEdit(Impl& impl, std::uint64_t id, QWidget* parent)
+        : QLineEdit(parent), impl_(impl), id_(id) {
+        QObject::connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+            // Paste, cut and undo: the new text as a whole.
+            const auto id = id_;
+            const std::string value = text.toStdString();
+            impl_.Guarded([id, value] {
+                auto* box = Find<ui::TextBox>(id);
+                if (box && box->AcceptsInput() && !box->Locked())
+                    box->Text(value);
+            });
+        });
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const auto id = id_;
+        const int key = e->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            impl_.Guarded([id, key] {
+                auto* box = Find<ui::TextBox>(id);
+                if (box && box->ParentForm()) {
+                    ui::UserInput::PressKey(*box->ParentForm(), key == Qt::Key_Escape
+                                                                    ? ui::KeyCode::Escape
+                                                                    : ui::KeyCode::Return);
+                }
+            });
+            return;
+        }
+        const QString text = e->text();
+        const bool erase = key == Qt::Key_Backspace || key == Qt::Key_Delete;
+        const bool typed = !text.isEmpty() && text[0].isPrint() &&
+                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (!typed && !erase) {
+            QLineEdit::keyPressEvent(e);
+            return;
+        }
+        int start = hasSelectedText() ? selectionStart() : cursorPosition();
+        int length = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
+        if (erase && length == 0) {
+            if (key == Qt::Key_Backspace && start > 0) {
+                --start;
+                length = 1;
+            } else if (key == Qt::Key_Delete && start < QLineEdit::text().size()) {
+                length = 1;
+            }
+        }
+        const std::string chars = text.toStdString();
+        impl_.Guarded([id, start, length, erase, chars] {
+            auto* box = Find<ui::TextBox>(id);
+            if (!box || !box->AcceptsInput() || box->Locked())
+                return;
+            box->SelStart(start);
+            box->SelLength(length);
+            if (erase) {
+                box->SelText("");
+            } else {
+                ui::UserInput::TypeText(*box, chars);
+            }
+        });
+    }
+
+  private:
+    Impl& impl_;
+    std::uint64_t id_;
+};
+
+// Trees and report lists: clicks on rows go to the model as node or item gestures at
+// the real pointer position; the branch arrows toggle through Qt's own expand signal.
+class RowWidget : public QTreeWidget {
+  public:
+    RowWidget(Impl& impl, std::uint64_t id, QWidget* parent)
+        : QTreeWidget(parent), impl_(impl), id_(id) {
+        setMouseTracking(true);
+        setExpandsOnDoubleClick(false);
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        QTreeWidgetItem* item = itemAt(e->position().toPoint());
+        if (e->button() == Qt::LeftButton && item && OnBranch(item, e->position().toPoint())) {
+            QTreeWidget::mousePressEvent(e);
+            return;
+        }
+        pressed_ = item;
+        if (!item)
+            Gesture(e, 0, nullptr);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QTreeWidgetItem* item = itemAt(e->position().toPoint());
+        if (item && item == pressed_) {
+            Gesture(e, 2, item);
+        } else if (!item) {
+            Gesture(e, 3, nullptr);
+        }
+        pressed_ = nullptr;
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        QTreeWidgetItem* item = itemAt(e->position().toPoint());
+        if (e->button() == Qt::LeftButton && item && !OnBranch(item, e->position().toPoint())) {
+            Gesture(e, 4, item);
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        const auto id = id_;
+        const int buttons = ButtonsOf(e->buttons()), shift = ShiftOf(e->modifiers());
+        const float x = ToTwipsX(e->position().x()), y = ToTwipsY(e->position().y());
+        impl_.Guarded([=] {
+            if (auto* c = ui::Control::FromId(id))
+                ui::UserInput::MouseMove(*c, buttons, shift, x, y);
+        });
+    }
+
+  private:
+    bool OnBranch(QTreeWidgetItem* item, QPoint at) const {
+        return item->childCount() > 0 && at.x() < visualItemRect(item).left();
+    }
+    // what: 0 press on nothing, 2 release on an item, 3 release on nothing, 4 double-click.
+    void Gesture(QMouseEvent* e, int what, QTreeWidgetItem* item) {
+        const auto id = id_;
+        const std::uint64_t itemId = item ? item->data(0, Qt::UserRole).toULongLong() : 0;
+        const int button = ButtonsOf(e->button()), shift = ShiftOf(e->modifiers());
+        const float x = ToTwipsX(e->position().x()), y = ToTwipsY(e->position().y());
+        const ui::Point at = std::make_pair(x, y);
+        impl_.Guarded([=] {
+            ui::Control* c = ui::Control::FromId(id);
+            if (!c)
+                return;
+            if (what == 0) {
+                ui::UserInput::MouseDown(*c, button, shift, x, y);
+                return;
+            }
+            if (what == 3) {
+                ui::UserInput::MouseUp(*c, button, shift, x, y);
+                if (button == ui::MouseButton::Left)
+                    ui::UserInput::Click(*c, x, y);
+                return;
+            }
+            const bool right = button == ui::MouseButton::Right;
+            if (auto* tree = dynamic_cast<ui::TreeView*>(c)) {
+                ui::Node* node = NodeById(*tree, itemId);
+                if (!node)
+                    return;
+                if (what == 4) {
+                    ui::UserInput::DoubleClickNode(*node, at);
+                } else if (right) {
+                    ui::UserInput::RightClickNode(*node, at);
+                } else {
+                    ui::UserInput::ClickNode(*node, at);
+                }
+            } else if (auto* list = dynamic_cast<ui::ListView*>(c)) {
+                const int index = static_cast<int>(itemId);
+                if (index < 1 || index > list->ListItems().Count())
+                    return;
+                ui::ListItem& row = list->ListItems().Item(index);
+                if (what == 4) {
+                    ui::UserInput::DoubleClickItem(row, at);
+                } else if (right) {
+                    ui::UserInput::RightClickItem(row, at);
+                } else {
+                    ui::UserInput::ClickItem(row, at);
+                }
+            }
+        });
+    }
+    Impl& impl_;
+    std::uint64_t id_;
+    QTreeWidgetItem* pressed_ = nullptr;
+};
+
+// The user moves the focus (a click, the Tab key): the model hears of it. Focus set by
+// the binding itself (from the model) comes with the reason "other" and is not echoed.
+class FocusFilter : public QObject {
+  public:
+    FocusFilter(Impl& impl, std::uint64_t id, QObject* parent)
+        : QObject(parent), impl_(impl), id_(id) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn || impl_.syncing)
+            return false;
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason)
+            return false;
+        const auto id = id_;
+        impl_.Guarded([id] {
+            if (auto* c = ui::Control::FromId(id))
+                ui::UserInput::Focus(*c);
+        });
+        return false;
+    }
+
+  private:
+    Impl& impl_;
+    std::uint64_t id_;
+};
+
+// The status bar: one label per panel, side by side; a spring panel takes what is left.
+class StatusWidget : public QWidget {
+  public:
+    using QWidget::QWidget;
+    std::vector<QLabel*> labels;
+};
+
+// The up-down control: two arrow buttons.
+class UpDownWidget : public QWidget {
+  public:
+    UpDownWidget(Impl& impl, std::uint64_t id, QWidget* parent) : QWidget(parent) {
+        up = new QToolButton(this);
+        down = new QToolButton(this);
+        up->setArrowType(Qt::UpArrow);
+        down->setArrowType(Qt::DownArrow);
+        for (bool isUp : {true, false}) {
+            QObject::connect(isUp ? up : down, &QToolButton::clicked, this, [&impl, id, isUp] {
+                impl.Guarded([id, isUp] {
+                    if (auto* u = Find<ui::UpDown>(id))
+                        ui::UserInput::StepUpDown(*u, isUp);
+                });
+            });
+        }
+    }
+    void resizeEvent(QResizeEvent*) override {
+        up->setGeometry(0, 0, width(), height() / 2);
+        down->setGeometry(0, height() / 2, width(), height() - height() / 2);
+    }
+    QToolButton* up;
+    QToolButton* down;
+};
+
+}  // namespace
+
+QWidget* QtBinding::Impl::Create(ui::Control& c, QWidget* parent) {
+    const std::uint64_t id = c.Id();
+    auto clickOf = [this, id] {
+        return [this, id] {
+            Guarded([id] {
+                if (auto* control = ui::Control::FromId(id))
+                    ui::UserInput::Click(*control);
+            });
+        };
+    };
+    if (dynamic_cast<ui::Timer*>(&c) || dynamic_cast<ui::ImageList*>(&c) ||
+        dynamic_cast<ui::CommonDialog*>(&c)) {
+        return nullptr;
+    }
+    if (dynamic_cast<ui::CommandButton*>(&c)) {
+        auto* w = new QPushButton(parent);
+        QObject::connect(w, &QPushButton::clicked, w, clickOf());
+        return w;
+    }
+    if (dynamic_cast<ui::CheckBox*>(&c)) {
+        auto* w = new QCheckBox(parent);
+        QObject::connect(w, &QCheckBox::clicked, w, clickOf());
+        return w;
+    }
+    if (dynamic_cast<ui::OptionButton*>(&c)) {
+        auto* w = new QRadioButton(parent);
+        w->setAutoExclusive(false);
+        QObject::connect(w, &QRadioButton::clicked, w, clickOf());
+        return w;
+    }
+    if (dynamic_cast<ui::Label*>(&c)) {
+        auto* w = new QLabel(parent);
+        w->setTextFormat(Qt::PlainText);
+        return w;
+    }
+    if (dynamic_cast<ui::Frame*>(&c))
+        return new QGroupBox(parent);
+    if (dynamic_cast<ui::Line*>(&c)) {
+        auto* w = new QWidget(parent);
+        w->setAutoFillBackground(true);
+        return w;
+    }
+    if (dynamic_cast<ui::TextBox*>(&c))
+        return new TextEdit(*this, id, parent);
+    if (dynamic_cast<ui::ListBox*>(&c)) {
+        auto* w = new QListWidget(parent);
+        QObject::connect(w, &QListWidget::itemClicked, w, [this, w, id](QListWidgetItem* item) {
+            const int row = w->row(item);
+            Guarded([id, row] {
+                if (auto* list = Find<ui::ListBox>(id))
+                    ui::UserInput::SelectIndex(*list, row);
+            });
+        });
+        QObject::connect(w, &QListWidget::itemDoubleClicked, w, [this, id](QListWidgetItem*) {
+            Guarded([id] {
+                if (auto* list = Find<ui::ListBox>(id)) {
+                    if (list->AcceptsInput())
+                        list->OnDblClick.Raise();
+                }
+            });
+        });
+        return w;
+    }
+    if (dynamic_cast<ui::ComboBox*>(&c)) {
+        auto* w = new QComboBox(parent);
+        QObject::connect(w, &QComboBox::activated, w, [this, id](int index) {
+            Guarded([id, index] {
+                if (auto* combo = Find<ui::ComboBox>(id))
+                    ui::UserInput::SelectIndex(*combo, index);
+            });
+        });
+        return w;
+    }
+    if (dynamic_cast<ui::UpDown*>(&c))
+        return new UpDownWidget(*this, id, parent);
+    if (dynamic_cast<ui::RichTextBox*>(&c))
+        return new QTextEdit(parent);
+    if (auto* tree = dynamic_cast<ui::TreeView*>(&c)) {
+        auto* w = new RowWidget(*this, id, parent);
+        w->setHeaderHidden(true);
+        auto onToggle = [this, id](QTreeWidgetItem* item, bool expanded) {
+            if (syncing)
+                return;
+            const std::uint64_t nodeId = item->data(0, Qt::UserRole).toULongLong();
+            Guarded([id, nodeId, expanded] {
+                auto* t = Find<ui::TreeView>(id);
+                ui::Node* node = t ? NodeById(*t, nodeId) : nullptr;
+                if (node && node->Expanded() != expanded)
+                    ui::UserInput::ToggleNode(*node);
+            });
+        };
+        QObject::connect(w, &QTreeWidget::itemExpanded, w,
+                         [onToggle](QTreeWidgetItem* item) { onToggle(item, true); });
+        QObject::connect(w, &QTreeWidget::itemCollapsed, w,
+                         [onToggle](QTreeWidgetItem* item) { onToggle(item, false); });
+        QPointer<RowWidget> guard(w);
+        tree->HitTester([guard, id](float x, float y) -> ui::Node* {
+            auto* t = Find<ui::TreeView>(id);
+            if (!guard || !t)
+                return nullptr;
+            QTreeWidgetItem* item = guard->itemAt(PixelsX(x), PixelsY(y));
+            return item ? NodeById(*t, item->data(0, Qt::UserRole).toULongLong()) : nullptr;
+        });
+        return w;
+    }
+    if (auto* list = dynamic_cast<ui::ListView*>(&c)) {
+        auto* w = new RowWidget(*this, id, parent);
+        w->setRootIsDecorated(false);
+        QPointer<RowWidget> guard(w);
+        list->HitTester([guard, id](float x, float y) -> ui::ListItem* {
+            auto* l = Find<ui::ListView>(id);
+            if (!guard || !l)
+                return nullptr;
+            QTreeWidgetItem* item = guard->itemAt(PixelsX(x), PixelsY(y));
+            if (!item)
+                return nullptr;
+            const int index = item->data(0, Qt::UserRole).toInt();
+            return index >= 1 && index <= l->ListItems().Count() ? &l->ListItems().Item(index)
+                                                                 : nullptr;
+        });
+        return w;
+    }
+    if (dynamic_cast<ui::TabStrip*>(&c)) {
+        auto* w = new QTabBar(parent);
+        QObject::connect(w, &QTabBar::tabBarClicked, w, [this, id](int index) {
+            Guarded([id, index] {
+                auto* strip = Find<ui::TabStrip>(id);
+                if (strip && index >= 0 && index < strip->Tabs().Count()) {
+                    ui::UserInput::SelectTab(strip->Tabs().Item(index + 1));
+                }
+            });
+        });
+        return w;
+    }
+    if (dynamic_cast<ui::Toolbar*>(&c))
+        return new QToolBar(parent);
+    if (dynamic_cast<ui::StatusBar*>(&c)) {
+        auto* w = new StatusWidget(parent);
+        w->setAutoFillBackground(true);
+        return w;
+    }
+    return new ControlWidget(*this, id, parent);
+}
+
+void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
+    const std::uint64_t id = c.Id();
+    if (auto* line = dynamic_cast<ui::Line*>(&c)) {
+        const int x = PixelsX(std::min(line->X1(), line->X2()));
+        const int y = PixelsY(std::min(line->Y1(), line->Y2()));
+        const int dx = PixelsX(std::abs(line->X2() - line->X1()));
+        const int dy = PixelsY(std::abs(line->Y2() - line->Y1()));
+        w.setGeometry(x, y, std::max(dx, line->BorderWidth()), std::max(dy, line->BorderWidth()));
+        QPalette palette = w.palette();
+        palette.setColor(QPalette::Window, ColorOf(line->BorderColor()));
+        w.setPalette(palette);
+    } else {
+        w.setGeometry(PixelsX(c.Left()), PixelsY(c.Top()), std::max(0, PixelsX(c.Width())),
+                      std::max(0, PixelsY(c.Height())));
+    }
+    w.setVisible(c.Visible());
+    w.setEnabled(c.Enabled());
+    w.setToolTip(Q(c.ToolTipText()));
+    if (auto shape = CursorOf(c.MousePointer())) {
+        w.setCursor(*shape);
+    } else {
+        w.unsetCursor();
+    }
+
+    if (auto* b = dynamic_cast<ui::CommandButton*>(&c)) {
+        auto& q = static_cast<QPushButton&>(w);
+        q.setText(Q(b->Caption()));
+        q.setDefault(b->Default());
+    } else if (auto* check = dynamic_cast<ui::CheckBox*>(&c)) {
+        auto& q = static_cast<QCheckBox&>(w);
+        q.setText(Q(check->Caption()));
+        q.setTristate(check->Value() == ui::CheckValue::Grayed);
+        q.setCheckState(check->Value() == ui::CheckValue::Checked  ? Qt::Checked
+                        : check->Value() == ui::CheckValue::Grayed ? Qt::PartiallyChecked
+                                                                   : Qt::Unchecked);
+    } else if (auto* option = dynamic_cast<ui::OptionButton*>(&c)) {
+        auto& q = static_cast<QRadioButton&>(w);
+        q.setText(Q(option->Caption()));
+        q.setChecked(option->Value());
+    } else if (auto* label = dynamic_cast<ui::Label*>(&c)) {
+        auto& q = static_cast<QLabel&>(w);
+        q.setText(Q(label->DisplayText()));
+        q.setWordWrap(label->WordWrap());
+        q.setAlignment(label->Alignment() == 1   ? Qt::AlignRight
+                       : label->Alignment() == 2 ? Qt::AlignHCenter
+                                                 : Qt::AlignLeft);
+        QFont font = q.font();
+        font.setPointSizeF(label->Font().size);
+        font.setBold(label->Font().bold);
+        q.setFont(font);
+    } else if (auto* frame = dynamic_cast<ui::Frame*>(&c)) {
+        static_cast<QGroupBox&>(w).setTitle(Q(frame->Caption()));
+    } else if (auto* text = dynamic_cast<ui::TextBox*>(&c)) {
+        auto& q = static_cast<QLineEdit&>(w);
+        if (q.text() != Q(text->Text()))
+            q.setText(Q(text->Text()));
+        q.setReadOnly(text->Locked());
+        if (text->SelLength() > 0) {
+            q.setSelection(text->SelStart(), text->SelLength());
+        } else {
+            q.setCursorPosition(text->SelStart());
+        }
+    } else if (auto* list = dynamic_cast<ui::ListBox*>(&c)) {
+        auto& q = static_cast<QListWidget&>(w);
+        q.clear();
+        for (int i = 0; i < list->ListCount(); ++i)
+            q.addItem(Q(list->List(i)));
+        q.setCurrentRow(list->ListIndex());
+    } else if (auto* combo = dynamic_cast<ui::ComboBox*>(&c)) {
+        auto& q = static_cast<QComboBox&>(w);
+        const bool editable = combo->Style() != ui::ComboStyle::DropDownList;
+        if (q.isEditable() != editable) {
+            q.setEditable(editable);
+            if (editable) {
+                QObject::connect(q.lineEdit(), &QLineEdit::textEdited, &q,
+                                 [this, id](const QString& value) {
+                                     const std::string s = value.toStdString();
+                                     Guarded([id, s] {
+                                         auto* cb = Find<ui::ComboBox>(id);
+                                         if (cb && cb->AcceptsInput())
+                                             cb->TypeText(s);
+                                     });
+                                 });
+            }
+        }
+        q.clear();
+        for (int i = 0; i < combo->ListCount(); ++i)
+            q.addItem(Q(combo->List(i)));
+        q.setCurrentIndex(combo->ListIndex());
+        if (editable)
+            q.setEditText(Q(combo->Text()));
+    } else if (auto* rich = dynamic_cast<ui::RichTextBox*>(&c)) {
+        auto& q = static_cast<QTextEdit&>(w);
+        q.setReadOnly(true);
+        q.setPlainText(Q(rich->Text()));
+    } else if (auto* tree = dynamic_cast<ui::TreeView*>(&c)) {
+        auto& q = static_cast<QTreeWidget&>(w);
+        q.clear();
+        q.setIndentation(PixelsX(tree->Indentation()));
+        const auto images = tree->ImageList();
+        std::unordered_map<const ui::Node*, QTreeWidgetItem*> items;
+        std::vector<std::pair<ui::Node*, QTreeWidgetItem*>> stack;
+        for (auto it = tree->Nodes().Roots().rbegin(); it != tree->Nodes().Roots().rend(); ++it) {
+            stack.push_back({*it, nullptr});
+        }
+        QTreeWidgetItem* current = nullptr;
+        std::vector<QTreeWidgetItem*> expanded;
+        while (!stack.empty()) {
+            auto [node, parentItem] = stack.back();
+            stack.pop_back();
+            auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(&q);
+            item->setText(0, Q(node->Text()));
+            item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(node->Id()));
+            item->setIcon(0, IconOf(images, node->Image()));
+            if (node->Bold()) {
+                QFont font = item->font(0);
+                font.setBold(true);
+                item->setFont(0, font);
+            }
+            if (node->Expanded())
+                expanded.push_back(item);
+            if (node->Selected())
+                current = item;
+            const auto& children = node->ChildNodes();
+            for (auto child = children.rbegin(); child != children.rend(); ++child) {
+                stack.push_back({*child, item});
+            }
+        }
+        for (QTreeWidgetItem* item : expanded)
+            item->setExpanded(true);
+        q.setCurrentItem(current);
+    } else if (auto* lv = dynamic_cast<ui::ListView*>(&c)) {
+        auto& q = static_cast<QTreeWidget&>(w);
+        q.clear();
+        const int columns = std::max(1, lv->ColumnHeaders().Count());
+        q.setColumnCount(columns);
+        QStringList headers;
+        for (const auto& column : lv->ColumnHeaders())
+            headers << Q(column->Text());
+        q.setHeaderLabels(headers);
+        q.setHeaderHidden(lv->View() != ui::ListViewStyle::Report);
+        for (const auto& column : lv->ColumnHeaders()) {
+            q.setColumnWidth(column->Index() - 1, PixelsX(column->Width()));
+        }
+        for (const auto& row : lv->ListItems()) {
+            auto* item = new QTreeWidgetItem(&q);
+            item->setText(0, Q(row->Text()));
+            for (int i = 1; i < columns; ++i)
+                item->setText(i, Q(row->SubItems(i)));
+            item->setData(0, Qt::UserRole, row->Index());
+            if (row->Selected())
+                q.setCurrentItem(item);
+        }
+    } else if (auto* strip = dynamic_cast<ui::TabStrip*>(&c)) {
+        auto& q = static_cast<QTabBar&>(w);
+        while (q.count() > 0)
+            q.removeTab(0);
+        for (const auto& tab : strip->Tabs())
+            q.addTab(Q(tab->Caption()));
+        if (const ui::Tab* selected = strip->SelectedItem())
+            q.setCurrentIndex(selected->Index() - 1);
+    } else if (auto* bar = dynamic_cast<ui::Toolbar*>(&c)) {
+        auto& q = static_cast<QToolBar&>(w);
+        q.clear();
+        for (const auto& button : bar->Buttons()) {
+            if (button->Style() == ui::ToolbarButtonStyle::Separator) {
+                q.addSeparator();
+                continue;
+            }
+            QAction* action =
+                q.addAction(IconOf(bar->ImageList(), button->Image()),
+                            Q(button->Caption().empty() ? button->Key() : button->Caption()));
+            action->setEnabled(button->Enabled());
+            action->setVisible(button->Visible());
+            action->setCheckable(button->Style() == ui::ToolbarButtonStyle::Check);
+            action->setChecked(button->Value());
+            action->setToolTip(Q(button->ToolTipText()));
+            const int index = button->Index();
+            QObject::connect(action, &QAction::triggered, &q, [this, id, index] {
+                Guarded([id, index] {
+                    auto* b = Find<ui::Toolbar>(id);
+                    if (b && index <= b->Buttons().Count()) {
+                        ui::UserInput::ClickToolbarButton(b->Buttons().Item(index));
+                    }
+                });
+            });
+        }
+    } else if (auto* status = dynamic_cast<ui::StatusBar*>(&c)) {
+        auto& q = static_cast<StatusWidget&>(w);
+        for (QLabel* label : q.labels)
+            delete label;
+        q.labels.clear();
+        const int height = q.height();
+        int fixed = 0, springs = 0;
+        for (const auto& panel : status->Panels()) {
+            if (panel->AutoSize() == 1) {
+                ++springs;
+            } else {
+                fixed += PixelsX(panel->Width());
+            }
+        }
+        const int spring = springs > 0 ? std::max(0, (q.width() - fixed) / springs) : 0;
+        int x = 0;
+        for (const auto& panel : status->Panels()) {
+            auto* label = new QLabel(&q);
+            const int width = panel->AutoSize() == 1 ? spring : PixelsX(panel->Width());
+            label->setGeometry(x, 0, width, height);
+            label->setFrameStyle(panel->Bevel() == 0 ? QFrame::NoFrame
+                                                     : QFrame::Panel | QFrame::Sunken);
+            if (!panel->Picture().Empty()) {
+                label->setPixmap(PixmapOf(panel->Picture()).scaledToHeight(std::max(1, height)));
+            } else {
+                label->setText(Q(status->Style() == 1 ? status->SimpleText() : panel->Text()));
+            }
+            label->show();
+            q.labels.push_back(label);
+            x += width;
+        }
+    } else if (auto* cw = dynamic_cast<ControlWidget*>(&w)) {
+        QPalette palette = cw->palette();
+        palette.setColor(QPalette::Window, ColorOf(c.BackColor()));
+        cw->setPalette(palette);
+        if (auto* picture = dynamic_cast<ui::PictureBox*>(&c)) {
+            cw->picture = PixmapOf(picture->Picture());
+            cw->stretch = picture->Stretch();
+            cw->border = picture->BorderStyle() != 0;
+        }
+        cw->update();
+    }
+}
+
+void QtBinding::Impl::SyncControl(ui::Control& c, QWidget* parent) {
+    Entry& e = entries[c.Id()];
+    e.seen = true;
+    if (!e.visual)
+        return;
+    if (!e.widget) {
+        QWidget* w = Create(c, parent);
+        if (!w) {
+            e.visual = false;
+            return;
+        }
+        e.widget = w;
+        e.revision = 0;
+        w->installEventFilter(new FocusFilter(*this, c.Id(), w));
+        w->show();
+    } else if (e.widget->parentWidget() != parent) {
+        e.widget->setParent(parent);
+        e.revision = 0;
+    }
+    const bool changed = e.revision != c.Revision();
+    if (changed) {
+        Update(c, *e.widget);
+        e.revision = c.Revision();
+    }
+    SyncChildren(c, e.widget, changed);
+}
+
+void QtBinding::Impl::SyncChildren(ui::Control& container, QWidget* parent, bool restack) {
+    const auto children = container.Children();
+    for (const auto& child : children)
+        SyncControl(*child, parent);
+    if (!restack)
+        return;
+    for (const auto& child : children) {
+        auto it = entries.find(child->Id());
+        if (it != entries.end() && it->second.widget)
+            it->second.widget->raise();
+    }
+}
+
+void QtBinding::Impl::SyncForm(ui::Form& form) {
+    Entry& e = entries[form.Id()];
+    e.seen = true;
+    if (!e.widget) {
+        auto* window = new FormWindow(*this, form.Id());
+        e.widget = window;
+        e.menuBar = new QMenuBar(window);
+        e.client = new QWidget(window);
+        e.revision = 0;
+        e.menuRevision = 0;
+    }
+    auto* window = static_cast<QWidget*>(e.widget.data());
+    if (e.menuRevision != form.MenuRevision()) {
+        FillMenuBar(e.menuBar, form);
+        e.menuRevision = form.MenuRevision();
+        e.revision = 0;
+    }
+    const bool changed = e.revision != form.Revision();
+    if (changed) {
+        window->setWindowTitle(Q(form.Caption()));
+        window->setEnabled(form.Enabled());
+        const int menuHeight = form.HasMenuBar() ? e.menuBar->sizeHint().height() : 0;
+        e.menuBar->setVisible(form.HasMenuBar());
+        const int width = PixelsX(form.ScaleWidth()), height = PixelsY(form.ScaleHeight());
+        e.menuBar->setGeometry(0, 0, width, menuHeight);
+        e.client->setGeometry(0, menuHeight, width, height);
+        window->resize(width, height + menuHeight);
+        if (form.WindowState() == ui::WindowState::Normal) {
+            window->move(PixelsX(form.Left()), PixelsY(form.Top()));
+        }
+        if (auto shape = CursorOf(form.MousePointer())) {
+            window->setCursor(*shape);
+        } else {
+            window->unsetCursor();
+        }
+        QPalette palette = e.client->palette();
+        palette.setColor(QPalette::Window, ColorOf(form.BackColor()));
+        e.client->setPalette(palette);
+        e.client->setAutoFillBackground(true);
+        // An owned window stays in front of its owner (it is not its child).
+        if (const ui::Form* owner = form.Owner()) {
+            auto it = entries.find(owner->Id());
+            if (it != entries.end() && it->second.widget) {
+                window->winId();
+                it->second.widget->winId();
+                if (window->windowHandle() && it->second.widget->windowHandle()) {
+                    window->windowHandle()->setTransientParent(it->second.widget->windowHandle());
+                }
+            }
+        }
+        e.revision = form.Revision();
+    }
+    SyncChildren(form, e.client, changed);
+    const bool shown = form.IsLoaded() && form.Visible();
+    if (shown && !window->isVisible()) {
+        window->setWindowModality(form.IsModal() ? Qt::ApplicationModal : Qt::NonModal);
+        window->show();
+        if (form.WindowState() == ui::WindowState::Maximized)
+            window->showMaximized();
+        if (form.WindowState() == ui::WindowState::Minimized)
+            window->showMinimized();
+    } else if (!shown && window->isVisible()) {
+        window->hide();
+    }
+}
+
+QtBinding::QtBinding(bool driveClock) : impl_(std::make_unique<Impl>(*this)) {
+    ui::Application& app = ui::App();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        app.Screen().SizeInPixels(screen->size().width(), screen->size().height());
+    }
+    app.TextMeasurer([](const std::string& text, const ui::Font& font) {
+        QFont f = QApplication::font();
+        f.setPointSizeF(font.size);
+        f.setBold(font.bold);
+        f.setItalic(font.italic);
+        return static_cast<float>(QFontMetrics(f).horizontalAdvance(Q(text)));
+    });
+    app.Prompt(this);
+    app.ChangeListener([this] { impl_->Schedule(); });
+    if (driveClock) {
+        impl_->elapsed.start();
+        QObject::connect(&impl_->clockTimer, &QTimer::timeout, &impl_->clockTimer, [this] {
+            const std::int64_t ms = impl_->elapsed.restart();
+            impl_->Guarded([ms] { ui::App().Clock().Advance(ms); });
+        });
+        impl_->clockTimer.start(20);
+    }
+}
+
+QtBinding::~QtBinding() {
+    ui::Application& app = ui::App();
+    app.ChangeListener(nullptr);
+    app.TextMeasurer(nullptr);
+    if (&app.Prompt() == this)
+        app.Prompt(nullptr);
+    for (const auto& form : app.Forms()) {
+        for (ui::Control* c : form->AllControls()) {
+            if (auto* tree = dynamic_cast<ui::TreeView*>(c))
+                tree->HitTester(nullptr);
+            if (auto* list = dynamic_cast<ui::ListView*>(c))
+                list->HitTester(nullptr);
+        }
+    }
+    for (auto& [id, e] : impl_->entries) {
+        if (e.widget && !e.widget->parentWidget())
+            delete e.widget.data();
+    }
+}
+
+void QtBinding::Sync() {
+    Impl& impl = *impl_;
+    if (impl.syncing)
+        return;
+    impl.syncing = true;
+    impl.scheduled = false;
+    for (auto& [id, e] : impl.entries)
+        e.seen = false;
+    const auto forms = ui::App().Forms();
+    for (const auto& form : forms)
+        impl.SyncForm(*form);
+    for (auto it = impl.entries.begin(); it != impl.entries.end();) {
+        if (it->second.seen) {
+            ++it;
+            continue;
+        }
+        if (QWidget* w = it->second.widget) {
+            w->hide();
+            w->deleteLater();
+        }
+        it = impl.entries.erase(it);
+    }
+    // Focus given in code shows in the windows.
+    ui::Control* focused = ui::App().FocusedControl();
+    const std::uint64_t focusId = focused ? focused->Id() : 0;
+    if (focusId != impl.lastFocus) {
+        impl.lastFocus = focusId;
+        auto it = impl.entries.find(focusId);
+        if (it != impl.entries.end() && it->second.widget && it->second.widget->isVisible()) {
+            it->second.widget->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    if (auto shape = CursorOf(ui::App().Screen().MousePointer())) {
+        if (!QApplication::overrideCursor())
+            QApplication::setOverrideCursor(*shape);
+    } else if (QApplication::overrideCursor()) {
+        QApplication::restoreOverrideCursor();
+    }
+    for (auto& [id, loop] : impl.modalLoops) {
+        auto* form = Find<ui::Form>(id);
+        if (!form || !form->IsLoaded() || !form->Visible())
+            loop->quit();
+    }
+    impl.syncing = false;
+    if (impl.quitWhenNoForms && ui::App().Forms().empty())
+        QCoreApplication::quit();
+}
+
+QWidget* QtBinding::WidgetOf(const ui::Control& control) const {
+    auto it = impl_->entries.find(control.Id());
+    return it == impl_->entries.end() ? nullptr : it->second.widget.data();
+}
+
+void QtBinding::QuitWhenNoFormsLoaded(bool value) {
+    impl_->quitWhenNoForms = value;
+}
+
+int QtBinding::AskMessageBox(const ui::MessageBoxRequest& request) {
+    QMessageBox box;
+    box.setWindowTitle(Q(request.title));
+    box.setText(Q(request.prompt));
+    switch (request.buttons & 0x70) {
+        case ui::Buttons::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case ui::Buttons::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case ui::Buttons::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case ui::Buttons::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+    }
+    const std::pair<int, QMessageBox::StandardButton> map[] = {
+        {ui::Answer::OK, QMessageBox::Ok},         {ui::Answer::Cancel, QMessageBox::Cancel},
+        {ui::Answer::Abort, QMessageBox::Abort},   {ui::Answer::Retry, QMessageBox::Retry},
+        {ui::Answer::Ignore, QMessageBox::Ignore}, {ui::Answer::Yes, QMessageBox::Yes},
+        {ui::Answer::No, QMessageBox::No},
+    };
+    auto standard = [&map](int answer) {
+        for (const auto& [a, b] : map) {
+            if (a == answer)
+                return b;
+        }
+        return QMessageBox::Ok;
+    };
+    QMessageBox::StandardButtons buttons;
+    for (int answer : ui::ButtonsOf(request.buttons))
+        buttons |= standard(answer);
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(standard(ui::DefaultAnswerOf(request.buttons)));
+    const int chosen = box.exec();
+    for (const auto& [a, b] : map) {
+        if (b == chosen)
+            return a;
+    }
+    // Closed without a button: the cancel button when there is one, else the default.
+    const auto offered = ui::ButtonsOf(request.buttons);
+    for (int answer : offered) {
+        if (answer == ui::Answer::Cancel)
+            return answer;
+    }
+    return ui::DefaultAnswerOf(request.buttons);
+}
+
+std::optional<std::string> QtBinding::AskFileName(const ui::FileDialogRequest& request) {
+    QString folder = request.initDir.empty() ? QString() : Q(win::NativePath(request.initDir));
+    if (!request.fileName.empty()) {
+        const QString file = Q(win::NativePath(request.fileName));
+        folder = folder.isEmpty() ? file : folder + "/" + QFileInfo(file).fileName();
+    }
+    const QString title = Q(request.title);
+    const QString filter = QtFilter(request.filter);
+    const QString chosen = request.save
+                               ? QFileDialog::getSaveFileName(nullptr, title, folder, filter)
+                               : QFileDialog::getOpenFileName(nullptr, title, folder, filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return win::WindowsPath(chosen.toStdString());
+}
+
+void QtBinding::RunModal(ui::Form& form) {
+    QEventLoop loop;
+    impl_->modalLoops.push_back({form.Id(), &loop});
+    struct Pop {
+        Impl& impl;
+        ~Pop() { impl.modalLoops.pop_back(); }
+    } pop{*impl_};
+    Sync();
+    if (form.IsLoaded() && form.Visible())
+        loop.exec();
+}
+
+ui::Menu* QtBinding::AskPopupChoice(ui::Form& form, ui::Menu& popup, float x, float y) {
+    Sync();
+    QMenu menu;
+    impl_->FillMenu(&menu, popup, false);
+    QPoint at = QCursor::pos();
+    if (!std::isnan(x) && !std::isnan(y)) {
+        if (QWidget* window = WidgetOf(form)) {
+            auto it = impl_->entries.find(form.Id());
+            QWidget* client =
+                it != impl_->entries.end() && it->second.client ? it->second.client : window;
+            at = client->mapToGlobal(QPoint(PixelsX(x), PixelsY(y)));
+        }
+    }
+    QAction* chosen = menu.exec(at);
+    if (!chosen)
+        return nullptr;
+    return ui::Menu::FromId(chosen->data().toULongLong());
+}
+
+}  // namespace uiqt

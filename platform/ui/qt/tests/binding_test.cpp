@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ui/Application.h"
+#include "ui/CommandButton.h"
+#include "ui/Form.h"
+#include "ui/Label.h"
+#include "ui/TabStrip.h"
+#include "ui/TreeView.h"
+#include "uiqt/QtBinding.h"
+
+namespace {
+
+// One QApplication for the whole process, made before the first test and gone after
+// the last.
+class QtEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "platform_uiqt_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    void TearDown() override { delete app_; }
+
+  private:
+    QApplication* app_ = nullptr;
+};
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// A small form: a tree, two tabs, a button that pops a menu up, a label and a menu bar.
+class SampleForm : public ui::Form {
+  public:
+    SampleForm() : Form("frmSample") {}
+    std::shared_ptr<ui::TreeView> tree;
+    std::shared_ptr<ui::TabStrip> tabs;
+    std::shared_ptr<ui::CommandButton> button;
+    std::vector<std::string> log;
+
+  protected:
+    void CreateControls() override {
+        Caption("Sample & Co");
+        Move(0, 0, 6000, 4500);
+        tree = Add<ui::TreeView>("tvTree");
+        tree->Move(120, 600, 3000, 3000);
+        auto& nodes = tree->Nodes();
+        nodes.Add("root", "Instruments");
+        nodes.Add("root", ui::Relationship::Child, "scope", "VInstr->Scope");
+        nodes.Add("root", ui::Relationship::Child, "dmm", "Dmm");
+        nodes.Add("dmm", ui::Relationship::Child, "drv", "Driver");
+        nodes.Item("root").Expanded(true);
+        tabs = Add<ui::TabStrip>("TabStrip1");
+        tabs->Move(120, 60, 3000, 450);
+        tabs->Tabs().Add(std::nullopt, "VInstr", "Instruments");
+        tabs->Tabs().Add(std::nullopt, "Driver", "Drivers");
+        button = Add<ui::CommandButton>("cmdMenu");
+        button->Caption("&Menu");
+        button->Move(3300, 600, 1500, 450);
+        auto label = Add<ui::Label>("lblName");
+        label->Caption("&Name:");
+        label->Move(3300, 1200, 1500, 300);
+
+        auto file = AddMenu("menuFile", "&File");
+        file->Add("menuFileOpen", "&Open...");
+        auto popup = AddMenu("mnuPopup", "Popup");
+        popup->Visible(false);
+        popup->Add("mnuFirst", "&First");
+        auto literal = popup->Add("mnuChoice", "Driver->A&B");
+        literal->UseMnemonic(false);
+
+        tree->OnNodeClick.Connect([this](ui::Node& n) { log.push_back("NodeClick " + n.Key()); });
+        tree->OnExpand.Connect([this](ui::Node& n) { log.push_back("Expand " + n.Key()); });
+        tree->OnGotFocus.Connect([this] { log.push_back("GotFocus"); });
+        tree->OnMouseUp.Connect([this](int b, int, float x, float y) {
+            if (b != ui::MouseButton::Right)
+                return;
+            ui::Node* hit = tree->HitTest(x, y);
+            log.push_back(std::string("RightUp ") + (hit ? hit->Key() : "none"));
+        });
+        tabs->OnClick.Connect([this] { log.push_back("TabClick " + tabs->SelectedItem()->Key()); });
+        GetMenu("menuFileOpen").OnClick.Connect([this](ui::Menu& m) { log.push_back(m.Name()); });
+        GetMenu("mnuChoice").OnClick.Connect([this](ui::Menu& m) { log.push_back(m.Name()); });
+        button->OnClick.Connect([this] {
+            ui::Menu* chosen = PopupMenu(GetMenu("mnuPopup"));
+            log.push_back("popup returned " + (chosen ? chosen->Name() : std::string("none")));
+        });
+    }
+};
+
+struct BindingFixture : ::testing::Test {
+    std::unique_ptr<uiqt::QtBinding> binding;
+    std::shared_ptr<SampleForm> form;
+
+    void SetUp() override {
+        ui::App().ResetForTesting();
+        binding = std::make_unique<uiqt::QtBinding>(false);
+        form = std::make_shared<SampleForm>();
+        form->Show();
+        binding->Sync();
+    }
+    void TearDown() override {
+        binding.reset();
+        ui::App().ResetForTesting();
+    }
+    template <typename T>
+    T* WidgetOf(const ui::Control& c) {
+        return dynamic_cast<T*>(binding->WidgetOf(c));
+    }
+    QTreeWidgetItem* ItemOf(const std::string& key) {
+        auto* tree = WidgetOf<QTreeWidget>(*form->tree);
+        const auto id = form->tree->Nodes().Item(key).Id();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->data(0, Qt::UserRole).toULongLong() == id)
+                return *it;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(BindingFixture, ClicksOnTheTreeReachTheModel) {
+    auto* tree = WidgetOf<QTreeWidget>(*form->tree);
+    ASSERT_NE(tree, nullptr);
+    const QRect scope = tree->visualItemRect(ItemOf("scope"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, scope.center());
+    EXPECT_EQ(form->tree->SelectedItem(), &form->tree->Nodes().Item("scope"));
+
+    // A right-click selects nothing by itself; the handler finds the node it is over.
+    const QRect dmm = tree->visualItemRect(ItemOf("dmm"));
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, dmm.center());
+    EXPECT_EQ(form->tree->SelectedItem(), &form->tree->Nodes().Item("scope"));
+
+    // The user opens a node with Qt's own expand.
+    tree->expandItem(ItemOf("dmm"));
+    EXPECT_TRUE(form->tree->Nodes().Item("dmm").Expanded());
+    EXPECT_EQ(form->log, (std::vector<std::string>{"GotFocus", "NodeClick scope", "RightUp dmm",
+                                                   "Expand dmm"}));
+    EXPECT_TRUE(form->tree->HasFocus());
+}
+
+TEST_F(BindingFixture, TabsAndMenusReachTheModel) {
+    auto* bar = WidgetOf<QTabBar>(*form->tabs);
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(form->tabs->SelectedItem()->Key(), "Driver");
+
+    auto* window = binding->WidgetOf(*form);
+    auto* menuBar = window->findChild<QMenuBar*>();
+    ASSERT_NE(menuBar, nullptr);
+    ASSERT_EQ(menuBar->actions().size(), 1);  // the popup stays off the bar
+    EXPECT_EQ(menuBar->actions()[0]->text(), "&File");
+    QMenu* file = menuBar->actions()[0]->menu();
+    ASSERT_EQ(file->actions().size(), 1);
+    file->actions()[0]->trigger();
+    EXPECT_EQ(form->log, (std::vector<std::string>{"TabClick Driver", "menuFileOpen"}));
+}
+
+TEST_F(BindingFixture, PopupChoiceComesBackThroughTheModel) {
+    std::vector<QString> shown;
+    QTimer::singleShot(50, [&shown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions())
+            shown.push_back(a->text());
+        // The second entry: a name with "&" that is shown as written.
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(WidgetOf<QPushButton>(*form->button), Qt::LeftButton);
+    EXPECT_EQ(shown, (std::vector<QString>{"&First", "Driver->A&&B"}));
+    EXPECT_EQ(form->log, (std::vector<std::string>{"mnuChoice", "popup returned mnuChoice"}));
+}
+
+TEST_F(BindingFixture, CaptionsAndScreenshot) {
+    binding->Sync();
+    auto* window = binding->WidgetOf(*form);
+    EXPECT_EQ(window->windowTitle(), "Sample & Co");  // titles show "&" as written
+    EXPECT_EQ(WidgetOf<QPushButton>(*form->button)->text(), "&Menu");
+    EXPECT_EQ(WidgetOf<QLabel>(*form->Get<ui::Label>("lblName"))->text(), "Name:");
+
+    // The window follows the model; a change shows after the next sync.
+    form->tree->Nodes().Item("scope").Text("Renamed");
+    binding->Sync();
+    EXPECT_EQ(ItemOf("scope")->text(0), "Renamed");
+
+    const std::filesystem::path shot =
+        std::filesystem::path(TVUIQT_SHOT_DIR) / "ui_sample_form.png";
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(window->grab().save(QString::fromStdString(shot.string())));
+    EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+
+    // Unloading the form closes its window.
+    form->Unload();
+    binding->Sync();
+    EXPECT_EQ(binding->WidgetOf(*form), nullptr);
+}
+
+}  // namespace

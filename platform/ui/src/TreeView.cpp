@@ -1,0 +1,244 @@
+#include "ui/TreeView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "ui/Application.h"
+#include "ui/Errors.h"
+#include "ui/ImageList.h"
+
+namespace ui {
+
+Node& Nodes::Add(const std::string& key, const std::string& text, const std::string& image,
+                 const std::string& selectedImage) {
+    return Add(nullptr, Relationship::Last, key, text, image, selectedImage);
+}
+
+Node& Nodes::Add(const std::string& relative, int relationship, const std::string& key,
+                 const std::string& text, const std::string& image,
+                 const std::string& selectedImage) {
+    Node* rel = nullptr;
+    if (!relative.empty()) {
+        rel = Find(relative);
+        if (!rel)
+            throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
+    }
+    return Add(rel, relationship, key, text, image, selectedImage);
+}
+
+Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const std::string& text,
+                 const std::string& image, const std::string& selectedImage) {
+    if (relative && relative->tree_ != &tree_) {
+        throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
+    }
+    if (!key.empty() && keys_.count(key))
+        throw Error(ErrorNumber::KeyNotUnique, tree_.TypeName());
+    if (relationship < Relationship::First || relationship > Relationship::Child) {
+        throw Error(ErrorNumber::InvalidCall, tree_.TypeName());
+    }
+    tree_.CheckImage(image);
+    tree_.CheckImage(selectedImage);
+    auto node = std::make_shared<Node>();
+    node->id_ = tree_.NextNodeId();
+    node->tree_ = &tree_;
+    node->key_ = key;
+    node->text_ = text;
+    node->image_ = image;
+    node->selectedImage_ = selectedImage;
+    Node* n = node.get();
+    if (!relative) {
+        roots_.push_back(n);
+    } else if (relationship == Relationship::Child) {
+        n->parent_ = relative;
+        relative->children_.push_back(n);
+    } else {
+        n->parent_ = relative->parent_;
+        auto& siblings = relative->parent_ ? relative->parent_->children_ : roots_;
+        auto at = std::find(siblings.begin(), siblings.end(), relative);
+        switch (relationship) {
+            case Relationship::First:
+                siblings.insert(siblings.begin(), n);
+                break;
+            case Relationship::Last:
+                siblings.push_back(n);
+                break;
+            case Relationship::Next:
+                siblings.insert(at + 1, n);
+                break;
+            default:
+                siblings.insert(at, n);
+                break;
+        }
+    }
+    all_.push_back(node);
+    n->index_ = static_cast<int>(all_.size());
+    if (!key.empty())
+        keys_[key] = n;
+    tree_.NodeChanged();
+    return *n;
+}
+
+Node& Nodes::Item(int index) const {
+    if (index < 1 || index > Count())
+        throw Error(ErrorNumber::IndexOutOfBounds, tree_.TypeName());
+    return *all_[static_cast<std::size_t>(index - 1)];
+}
+
+Node& Nodes::Item(const std::string& key) const {
+    if (Node* n = Find(key))
+        return *n;
+    throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
+}
+
+Node* Nodes::Find(const std::string& key) const {
+    auto it = keys_.find(key);
+    return it == keys_.end() ? nullptr : it->second;
+}
+
+void Nodes::Remove(int index) {
+    Remove(Item(index));
+}
+void Nodes::Remove(const std::string& key) {
+    Remove(Item(key));
+}
+
+void Nodes::Collect(Node& node, std::vector<Node*>& out) const {
+    out.push_back(&node);
+    for (Node* child : node.children_)
+        Collect(*child, out);
+}
+
+void Nodes::Remove(Node& node) {
+    if (node.tree_ != &tree_)
+        return;
+    std::vector<Node*> gone;
+    Collect(node, gone);
+    auto& siblings = node.parent_ ? node.parent_->children_ : roots_;
+    std::erase(siblings, &node);
+    for (Node* n : gone) {
+        if (!n->key_.empty())
+            keys_.erase(n->key_);
+        tree_.Forget(n);
+        n->Detach();
+    }
+    const std::set<Node*> doomed(gone.begin(), gone.end());
+    std::erase_if(all_, [&doomed](const auto& p) { return doomed.count(p.get()) > 0; });
+    Renumber();
+    tree_.NodeChanged();
+}
+
+void Nodes::Clear() {
+    for (auto& n : all_) {
+        tree_.Forget(n.get());
+        n->Detach();
+    }
+    all_.clear();
+    roots_.clear();
+    keys_.clear();
+    tree_.NodeChanged();
+}
+
+std::vector<Node*> Nodes::All() const {
+    std::vector<Node*> all;
+    all.reserve(all_.size());
+    for (const auto& n : all_)
+        all.push_back(n.get());
+    return all;
+}
+
+void Nodes::Renumber() {
+    int i = 0;
+    for (auto& n : all_)
+        n->index_ = ++i;
+}
+
+TreeView::TreeView() : nodes_(*this) {
+    BackColor(SystemColor::WindowBackground);
+}
+
+void TreeView::ImageList(const std::shared_ptr<ui::ImageList>& value) {
+    imageList_ = value;
+    Touch();
+}
+
+void TreeView::HotTracking(bool value) {
+    hotTracking_ = value;
+    Touch();
+}
+
+void TreeView::HideSelection(bool value) {
+    hideSelection_ = value;
+    Touch();
+}
+
+void TreeView::Indentation(float value) {
+    indentation_ = value;
+    Touch();
+}
+
+void TreeView::SelectedItem(Node* node) {
+    if (node && node->Tree() != this)
+        throw Error(ErrorNumber::InvalidCall, TypeName());
+    if (node == selected_)
+        return;
+    selected_ = node;
+    Touch();
+}
+
+void TreeView::CheckImage(const std::string& image) const {
+    if (image.empty())
+        return;
+    if (!imageList_)
+        throw Error(ErrorNumber::NoImageList, TypeName());
+    if (!imageList_->ListImages().Exists(image)) {
+        throw Error(ErrorNumber::ElementNotFound, TypeName());
+    }
+}
+
+void TreeView::Forget(Node* node) {
+    if (selected_ == node)
+        selected_ = nullptr;
+}
+
+float TreeView::RowHeight() const {
+    return 16 * App().Screen().TwipsPerPixelY();
+}
+
+std::vector<Node*> TreeView::ShownNodes() const {
+    std::vector<Node*> shown;
+    std::vector<Node*> stack(nodes_.roots_.rbegin(), nodes_.roots_.rend());
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        shown.push_back(n);
+        if (n->Expanded()) {
+            const auto& c = n->ChildNodes();
+            stack.insert(stack.end(), c.rbegin(), c.rend());
+        }
+    }
+    return shown;
+}
+
+Node* TreeView::HitTest(float x, float y) const {
+    if (hitTester_)
+        return hitTester_(x, y);
+    if (x < 0 || y < 0 || x >= Width())
+        return nullptr;
+    const auto shown = ShownNodes();
+    const auto row = static_cast<std::size_t>(std::floor(y / RowHeight()));
+    return row < shown.size() ? shown[row] : nullptr;
+}
+
+std::pair<float, float> TreeView::PointOf(const Node& node) const {
+    const auto shown = ShownNodes();
+    auto it = std::find(shown.begin(), shown.end(), &node);
+    const float row = static_cast<float>(it - shown.begin());
+    int depth = 0;
+    for (const Node* n = node.Parent(); n; n = n->Parent())
+        ++depth;
+    const float x = std::min(indentation_ * static_cast<float>(depth + 1), Width() / 2);
+    return {x, row * RowHeight() + RowHeight() / 2};
+}
+
+}  // namespace ui

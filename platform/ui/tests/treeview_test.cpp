@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/UiDriver.h"
+#include "ui/Form.h"
+#include "ui/ImageList.h"
+#include "ui/TreeView.h"
+
+namespace {
+
+// A shown form with a tree: Root > A > (A1, A2), Root > B; events logged as text.
+struct TreeFixture : ::testing::Test {
+    testing_support::UiDriver user;
+    std::shared_ptr<ui::Form> form = std::make_shared<ui::Form>("frmTree");
+    std::shared_ptr<ui::TreeView> tree;
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        form->Load();
+        tree = form->Add<ui::TreeView>("tvTree");
+        tree->Move(0, 0, 3000, 3000);
+        auto& nodes = tree->Nodes();
+        nodes.Add("root", "Root");
+        nodes.Add("root", ui::Relationship::Child, "a", "A");
+        nodes.Add("a", ui::Relationship::Child, "a1", "A1");
+        nodes.Add("a", ui::Relationship::Child, "a2", "A2");
+        nodes.Add("root", ui::Relationship::Child, "b", "B");
+        tree->OnNodeClick.Connect([this](ui::Node& n) { log.push_back("NodeClick " + n.Key()); });
+        tree->OnExpand.Connect([this](ui::Node& n) { log.push_back("Expand " + n.Key()); });
+        tree->OnCollapse.Connect([this](ui::Node& n) { log.push_back("Collapse " + n.Key()); });
+        tree->OnMouseDown.Connect(
+            [this](int b, int, float, float) { log.push_back("MouseDown " + std::to_string(b)); });
+        tree->OnMouseUp.Connect(
+            [this](int b, int, float, float) { log.push_back("MouseUp " + std::to_string(b)); });
+        form->Show();
+    }
+    ui::Node& N(const std::string& key) { return tree->Nodes().Item(key); }
+};
+
+TEST_F(TreeFixture, UserClickRaisesNodeClickCodeSelectionDoesNot) {
+    N("root").Expanded(true);
+    log.clear();
+    N("b").Selected(true);
+    tree->SelectedItem(&N("root"));
+    EXPECT_TRUE(log.empty());
+
+    user.Click(N("b"));
+    EXPECT_EQ(tree->SelectedItem(), &N("b"));
+    EXPECT_EQ(log, (std::vector<std::string>{"MouseDown 1", "NodeClick b", "MouseUp 1"}));
+    // A node under a collapsed parent cannot be clicked.
+    EXPECT_THROW(user.Click(N("a1")), std::logic_error);
+}
+
+TEST_F(TreeFixture, ExpandAndCollapseFollowEveryChangeOfState) {
+    N("root").Expanded(true);
+    user.Toggle(N("a"));
+    user.Toggle(N("a"));
+    N("a").Expanded(false);  // no change: no event
+    EXPECT_FALSE(N("a2").EnsureVisible());
+    EXPECT_TRUE(N("a2").EnsureVisible());
+    EXPECT_EQ(log, (std::vector<std::string>{"Expand root", "Expand a", "Collapse a", "Expand a"}));
+    // A leaf has no plus to click.
+    EXPECT_THROW(user.Toggle(N("b")), std::logic_error);
+
+    // Collapsing above the selection moves it to the collapsed node, without NodeClick.
+    user.Click(N("a2"));
+    log.clear();
+    user.Toggle(N("a"));
+    EXPECT_EQ(tree->SelectedItem(), &N("a"));
+    EXPECT_EQ(log, (std::vector<std::string>{"Collapse a"}));
+}
+
+TEST_F(TreeFixture, RightClickSelectsOnlyThroughTheMouseUpHandler) {
+    N("root").Expanded(true);
+    user.Click(N("root"));
+    user.RightClick(N("b"));
+    EXPECT_EQ(tree->SelectedItem(), &N("root"));
+
+    tree->OnMouseUp.Connect([this](int button, int, float x, float y) {
+        if (button != 2)
+            return;
+        if (ui::Node* hit = tree->HitTest(x, y))
+            hit->Selected(true);
+    });
+    log.clear();
+    user.RightClick(N("b"));
+    EXPECT_EQ(tree->SelectedItem(), &N("b"));
+    EXPECT_EQ(log, (std::vector<std::string>{"MouseDown 2", "MouseUp 2"}));
+    // Below the last row there is no node.
+    EXPECT_EQ(tree->HitTest(100, tree->RowHeight() * 10), nullptr);
+}
+
+TEST_F(TreeFixture, NodesKeysPathsAndImages) {
+    auto& nodes = tree->Nodes();
+    EXPECT_EQ(N("a2").FullPath(), "Root\\A\\A2");
+    EXPECT_EQ(N("A1").Index(), 3);  // keys without regard to case; index in creation order
+    EXPECT_EQ(N("a").Children(), 2);
+    EXPECT_EQ(N("a1").Next(), &N("a2"));
+    EXPECT_EQ(N("b").Parent(), &N("root"));
+
+    nodes.Add("a1", ui::Relationship::Previous, "a0", "A0");
+    EXPECT_EQ(N("a").Child(), &N("a0"));
+
+    const auto number = [](auto f) {
+        try {
+            f();
+        } catch (const com::ComError& e) {
+            return e.Number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(number([&] { nodes.Add("root", ui::Relationship::Child, "B", "dup"); }), 35602);
+    EXPECT_EQ(number([&] { nodes.Add("nowhere", ui::Relationship::Child, "c", "C"); }), 35601);
+    EXPECT_EQ(number([&] { nodes.Add("", 0, "c", "C", "Close"); }), 35613);
+    auto images = form->Add<ui::ImageList>("imgList");
+    images->ListImages().Add("Close", ui::Picture{});
+    tree->ImageList(images);
+    EXPECT_EQ(number([&] { nodes.Add("", 0, "c", "C", "Open"); }), 35601);
+    EXPECT_EQ(nodes.Add("", 0, "c", "C", "Close").Image(), "Close");
+
+    user.Click(N("root"));
+    nodes.Remove("root");  // with everything below it
+    EXPECT_EQ(nodes.Count(), 1);
+    EXPECT_EQ(tree->SelectedItem(), nullptr);
+    EXPECT_EQ(nodes.Item(1).Key(), "c");
+}
+
+TEST_F(TreeFixture, ClickHandlerMayClearTheTree) {
+    tree->OnNodeClick.Connect([this](ui::Node&) { tree->Nodes().Clear(); });
+    user.Click(N("root"));
+    EXPECT_EQ(tree->Nodes().Count(), 0);
+    EXPECT_EQ(log.back(), "MouseUp 1");
+}
+
+}  // namespace

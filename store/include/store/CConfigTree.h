@@ -1,0 +1,105 @@
+// A view-tree node: a name, a value, a weak link to its parent and uniquely named
+// children. The configurator hands out views as trees of these and reads requested edits
+// back from them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "com/Guid.h"
+#include "com/Text.h"
+#include "com/Variant.h"
+#include "store/ConfiguratorEnums.h"
+
+namespace store {
+
+class CConfigTreeIterator;
+
+// {07818C24-A5E2-11D4-8C0F-00A0C9050948}, default interface _CConfigTree
+// {07818C23-A5E2-11D4-8C0F-00A0C9050948}.
+inline constexpr com::CLSID CLSID_CConfigTree{
+    0x07818C24, 0xA5E2, 0x11D4, {0x8C, 0x0F, 0x00, 0xA0, 0xC9, 0x05, 0x09, 0x48}};
+inline constexpr com::IID IID__CConfigTree{
+    0x07818C23, 0xA5E2, 0x11D4, {0x8C, 0x0F, 0x00, 0xA0, 0xC9, 0x05, 0x09, 0x48}};
+inline constexpr const char* kCConfigTreeProgId = "TolvanerConfigLib.CConfigTree";
+
+class CConfigTree : public virtual com::IUnknown, public std::enable_shared_from_this<CConfigTree> {
+    struct Private {};
+
+  public:
+    using Ptr = std::shared_ptr<CConfigTree>;
+
+    // A lone root: name "\", value Null, depth 1. Nodes live only behind shared pointers,
+    // since children link back to them weakly.
+    static Ptr Create();
+    explicit CConfigTree(Private);
+    // The last reference gone: a tree held as the value is dismantled (also when others
+    // hold it), then this node's subtree; nodes that clients still hold survive alone.
+    ~CConfigTree() override;
+    CConfigTree(const CConfigTree&) = delete;
+    CConfigTree& operator=(const CConfigTree&) = delete;
+
+    // Appends a child named exactly name. Missing gives the value Null; an object is held
+    // by reference (a null one too), anything else is copied. A sibling of that name
+    // without regard to case refuses the child: the result is null and nothing changes.
+    // Never raises.
+    Ptr Add(const std::string& name, const com::Variant& value = com::Variant::Missing());
+    // Nodes in the subtree, this one included; value trees do not count.
+    std::int32_t Count() const;
+    // ITERATOR_TRAVERSAL_PREORDER or ITERATOR_TRAVERSAL_CHILDREN; any other order raises 91.
+    std::shared_ptr<CConfigTreeIterator> CreateIterator(
+        std::int32_t traversal = ITERATOR_TRAVERSAL_PREORDER);
+    std::int32_t Depth() const { return depth_; }
+    const std::string& Name() const { return name_; }
+    // Null for a root, and once the parent is gone.
+    Ptr Parent() const { return parent_.lock(); }
+    // Dismantles the subtree and takes this node out of its parent; depth and value stay.
+    // Never raises.
+    void Remove();
+    // An object value is the same reference; anything else a copy.
+    com::Variant Value() const { return value_; }
+    // Replaces contents with the subtree written as property-bag contents; on failure (a
+    // value the bag cannot hold) raises the bag's error and leaves contents as it was.
+    void GetProperties(com::ByteArray& contents) const;
+
+    // Children in insertion order, 1-based; ChildAt raises 9 past the end.
+    std::int32_t ChildCount() const { return static_cast<std::int32_t>(children_.size()); }
+    const Ptr& ChildAt(std::int32_t index) const;
+    // A number no other live node has, never 0.
+    std::uint32_t Identity() const { return identity_; }
+
+  private:
+    // Empties this node's subtree without recursion: every descendant loses its parent
+    // link and its children.
+    void DropChildren();
+
+    // The children by name without regard to case, for the sibling check of Add.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+        std::size_t operator()(const CConfigTree* node) const { return (*this)(node->name_); }
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        static std::string_view Of(std::string_view name) { return name; }
+        static std::string_view Of(const CConfigTree* node) { return node->name_; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            return com::SameText(Of(a), Of(b));
+        }
+    };
+
+    std::weak_ptr<CConfigTree> parent_;
+    std::vector<Ptr> children_;
+    std::unordered_set<const CConfigTree*, NameHash, NameEqual> byName_;
+    std::string name_ = "\\";
+    com::Variant value_ = com::Variant::Null();
+    std::int32_t depth_ = 1;
+    std::uint32_t identity_;
+};
+
+}  // namespace store

@@ -1,0 +1,242 @@
+#include "store/CConfigTree.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "com/PropertyBag.h"
+#include "store/CConfigTreeIterator.h"
+
+namespace store {
+
+namespace {
+
+// Node identities: drawn from a counter, and handed out again once their node is gone,
+// so that two live nodes never share one and the 32 bits never run out.
+class Identities {
+  public:
+    std::uint32_t Take() {
+        std::lock_guard lock(mutex_);
+        if (!free_.empty()) {
+            const std::uint32_t id = free_.back();
+            free_.pop_back();
+            return id;
+        }
+        return next_++;
+    }
+    void Give(std::uint32_t id) {
+        std::lock_guard lock(mutex_);
+        free_.push_back(id);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::uint32_t next_ = 1;
+    std::vector<std::uint32_t> free_;
+};
+
+Identities& NodeIdentities() {
+    // Never destroyed: nodes held by other static objects may end after it would.
+    static Identities* identities = new Identities;
+    return *identities;
+}
+
+CConfigTree::Ptr ValueTreeOf(const com::Variant& value) {
+    return value.IsObject() ? value.ToObjectAs<CConfigTree>() : nullptr;
+}
+
+// Writes tree under the suffix "." & id: "Count", then per node in pre-order, numbered
+// from Count down to 1, "Node", "Parent", "Name" and "ValueTree" or "Value". A value tree
+// follows its holder's entries at once, under its own identity. The walk keeps its own
+// stack, and each value tree is written once, so deep trees and trees that hold
+// themselves as values end.
+void SaveToBag(com::PropertyBag& bag, const CConfigTree::Ptr& tree, std::int32_t id) {
+    struct Frame {
+        const CConfigTree* node;
+        std::int32_t next;  // children of node entered so far
+    };
+    struct Walk {
+        CConfigTree::Ptr root;
+        std::string suffix;
+        std::int32_t k;
+        std::vector<Frame> frames;
+    };
+    std::vector<Walk> walks;
+    std::unordered_set<const CConfigTree*> written;
+
+    auto begin = [&](const CConfigTree::Ptr& root, std::int32_t i) {
+        Walk walk{root, "." + std::to_string(i), root->Count(), {}};
+        bag.WriteProperty("Count" + walk.suffix, walk.k);
+        walks.push_back(std::move(walk));
+    };
+    // Writes node m; answers the value tree to write next, if any.
+    auto write = [&](Walk& walk, const CConfigTree& m,
+                     const CConfigTree* parent) -> CConfigTree::Ptr {
+        const std::string k = std::to_string(walk.k--);
+        const std::string& s = walk.suffix;
+        bag.WriteProperty("Node" + k + s, static_cast<std::int32_t>(m.Identity()));
+        // The walk's root counts as a root, whatever holds it.
+        bag.WriteProperty("Parent" + k + s,
+                          parent ? com::Variant(static_cast<std::int32_t>(parent->Identity()))
+                                 : com::Variant(std::int16_t{0}));
+        bag.WriteProperty("Name" + k + s, m.Name(), com::Variant());
+        const com::Variant value = m.Value();
+        if (CConfigTree::Ptr valueTree = ValueTreeOf(value)) {
+            bag.WriteProperty("ValueTree" + k + s,
+                              static_cast<std::int32_t>(valueTree->Identity()));
+            if (written.insert(valueTree.get()).second)
+                return valueTree;
+            return nullptr;
+        }
+        bag.WriteProperty("Value" + k + s, value, com::Variant::Null());
+        return nullptr;
+    };
+
+    begin(tree, id);
+    CConfigTree::Ptr pending = write(walks.back(), *tree, nullptr);
+    walks.back().frames.push_back({tree.get(), 0});
+    while (!walks.empty()) {
+        if (pending) {
+            const CConfigTree::Ptr valueTree = std::move(pending);
+            begin(valueTree, static_cast<std::int32_t>(valueTree->Identity()));
+            pending = write(walks.back(), *valueTree, nullptr);
+            walks.back().frames.push_back({valueTree.get(), 0});
+            continue;
+        }
+        Walk& walk = walks.back();
+        if (walk.frames.empty()) {
+            walks.pop_back();
+            continue;
+        }
+        Frame& top = walk.frames.back();
+        if (top.next >= top.node->ChildCount()) {
+            walk.frames.pop_back();
+            continue;
+        }
+        const CConfigTree* parent = top.node;
+        const CConfigTree::Ptr& child = parent->ChildAt(++top.next);
+        pending = write(walk, *child, parent);
+        walk.frames.push_back({child.get(), 0});
+    }
+}
+
+}  // namespace
+
+std::size_t CConfigTree::NameHash::operator()(std::string_view name) const {
+    // FNV-1a over the folded name, so names equal without regard to case hash alike.
+    std::size_t hash = 1469598103934665603ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(win::ToLowerAscii(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+CConfigTree::Ptr CConfigTree::Create() {
+    return std::make_shared<CConfigTree>(Private{});
+}
+
+CConfigTree::CConfigTree(Private) : identity_(NodeIdentities().Take()) {}
+
+CConfigTree::~CConfigTree() {
+    if (Ptr valueTree = ValueTreeOf(value_))
+        valueTree->Remove();
+    Remove();
+    NodeIdentities().Give(identity_);
+}
+
+CConfigTree::Ptr CConfigTree::Add(const std::string& name, const com::Variant& value) {
+    if (byName_.find(std::string_view(name)) != byName_.end())
+        return nullptr;
+    try {
+        Ptr child = Create();
+        child->name_ = name;
+        const com::Variant& v = value.Deref();
+        child->value_ = v.IsMissing() ? com::Variant::Null() : v;
+        child->depth_ = depth_ + 1;
+        children_.push_back(child);
+        try {
+            byName_.insert(child.get());
+        } catch (const std::exception&) {
+            children_.pop_back();
+            throw;
+        }
+        child->parent_ = weak_from_this();
+        return child;
+    } catch (const std::exception&) {
+        // Add raises nothing: a child that cannot be filed is simply not added.
+        return nullptr;
+    }
+}
+
+std::int32_t CConfigTree::Count() const {
+    std::int32_t count = 0;
+    std::vector<const CConfigTree*> pending{this};
+    while (!pending.empty()) {
+        const CConfigTree* node = pending.back();
+        pending.pop_back();
+        ++count;
+        for (const Ptr& child : node->children_)
+            pending.push_back(child.get());
+    }
+    return count;
+}
+
+std::shared_ptr<CConfigTreeIterator> CConfigTree::CreateIterator(std::int32_t traversal) {
+    auto iterator = std::make_shared<CConfigTreeIterator>();
+    iterator->InitializeIterator(shared_from_this(), traversal);
+    return iterator;
+}
+
+void CConfigTree::Remove() {
+    DropChildren();
+    if (Ptr parent = parent_.lock()) {
+        auto entry = parent->byName_.find(std::string_view(name_));
+        if (entry == parent->byName_.end() || *entry != this) {
+            // No entry of this node under its name: the link stays as it is.
+            return;
+        }
+        parent->byName_.erase(entry);
+        auto position = std::find_if(parent->children_.begin(), parent->children_.end(),
+                                     [this](const Ptr& child) { return child.get() == this; });
+        if (position != parent->children_.end()) {
+            // The parent may hold the last reference to this node.
+            const Ptr self = *position;
+            parent->children_.erase(position);
+            parent_.reset();
+            return;
+        }
+    }
+    parent_.reset();
+}
+
+void CConfigTree::GetProperties(com::ByteArray& contents) const {
+    com::PropertyBag bag;
+    SaveToBag(bag, std::const_pointer_cast<CConfigTree>(shared_from_this()), 0);
+    contents = bag.Contents();
+}
+
+const CConfigTree::Ptr& CConfigTree::ChildAt(std::int32_t index) const {
+    if (index < 1 || index > ChildCount())
+        throw com::ComError::Runtime(9);
+    return children_[static_cast<std::size_t>(index - 1)];
+}
+
+void CConfigTree::DropChildren() {
+    if (children_.empty())
+        return;
+    std::vector<Ptr> pending = std::move(children_);
+    children_.clear();
+    byName_.clear();
+    // Breadth by breadth, so that no node is released while it still has children: the
+    // release of a deep tree never recurses.
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        CConfigTree& node = *pending[i];
+        node.parent_.reset();
+        for (Ptr& child : node.children_)
+            pending.push_back(std::move(child));
+        node.children_.clear();
+        node.byName_.clear();
+    }
+}
+
+}  // namespace store
