@@ -2,8 +2,7 @@
 #include <memory>
 
 #include "DriverHelper.h"
-#include "com/Activation.h"
-#include "win/Dll.h"
+#include "com/ServerExports.h"
 
 namespace {
 
@@ -27,18 +26,4 @@ const std::vector<com::ServedClass>& Served() {
 
 }  // namespace
 
-TVIO_EXPORT com::HRESULT DllCanUnloadNow() {
-    return drvhelper::DriverHelper::LiveObjects() == 0 ? com::S_OK : com::S_FALSE;
-}
-
-TVIO_EXPORT com::HRESULT DllGetClassObject(const com::CLSID& clsid, com::ClassFactoryPtr* factory) {
-    return com::GetServedClassObject(Served(), clsid, factory);
-}
-
-TVIO_EXPORT com::HRESULT DllRegisterServer() {
-    return com::RegisterServedClasses(Served(), reinterpret_cast<const void*>(&DllRegisterServer));
-}
-
-TVIO_EXPORT com::HRESULT DllUnregisterServer() {
-    return com::UnregisterServedClasses(Served());
-}
+TVIO_COM_SERVER_EXPORTS(Served, drvhelper::DriverHelper::LiveObjects() == 0)

@@ -5,8 +5,7 @@
 #include "FileDigest.h"
 #include "Reinstaller.h"
 #include "VersionResource.h"
-#include "com/Activation.h"
-#include "win/Dll.h"
+#include "com/ServerExports.h"
 
 namespace {
 
@@ -30,21 +29,7 @@ const std::vector<com::ServedClass>& Served() {
 
 }  // namespace
 
-TVIO_EXPORT com::HRESULT DllCanUnloadNow() {
-    return fixer::Reinstaller::LiveObjects() == 0 ? com::S_OK : com::S_FALSE;
-}
-
-TVIO_EXPORT com::HRESULT DllGetClassObject(const com::CLSID& clsid, com::ClassFactoryPtr* factory) {
-    return com::GetServedClassObject(Served(), clsid, factory);
-}
-
-TVIO_EXPORT com::HRESULT DllRegisterServer() {
-    return com::RegisterServedClasses(Served(), reinterpret_cast<const void*>(&DllRegisterServer));
-}
-
-TVIO_EXPORT com::HRESULT DllUnregisterServer() {
-    return com::UnregisterServedClasses(Served());
-}
+TVIO_COM_SERVER_EXPORTS(Served, fixer::Reinstaller::LiveObjects() == 0)
 
 TVIO_EXPORT com::HRESULT GetMessageDigest(const char* file, char* text, win::DWORD* length) {
     return fixer::GetMessageDigest(file, text, length);
