@@ -130,8 +130,10 @@ DRIVER_EXPORT ViStatus tvnoattr_InitWithOptions(const char* resource, ViBoolean 
     return Init("tvnoattr", resource, idQuery, reset, options, vi, kSuccess, kSession);
 }
 
+// The text stays valid until the next call. A plain static: thread-local storage in a
+// library that is unloaded again upsets the leak checker's scan at exit.
 DRIVER_EXPORT const char* tvsim_CallLog() {
-    static thread_local std::string copy;
+    static std::string copy;
     std::lock_guard<std::mutex> lock(logMutex);
     copy = callLog;
     return copy.c_str();
