@@ -139,14 +139,18 @@ void DirectOnDriver(benchmark::State& state) {
 // Keeps the time per round trip of each benchmark, to print their ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (!run.error_occurred)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (!run.error_occurred) {
+                microseconds[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() * 1e6 /
+                    benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
         }
     }
-    std::map<std::string, double> nanoseconds;
+    std::map<std::string, double> microseconds;
 };
 
 }  // namespace
@@ -172,12 +176,12 @@ int main(int argc, char** argv) {
     viClose(rm);
     fs::remove_all(root);
 
-    const double passport = reporter.nanoseconds["ThroughPassport"];
-    const double direct = reporter.nanoseconds["DirectOnDriver"];
+    const double passport = reporter.microseconds["ThroughPassport"];
+    const double direct = reporter.microseconds["DirectOnDriver"];
     if (passport <= 0 || direct <= 0)
         return 1;
-    std::printf("\nround trip through host and passport: %.2f us\n", passport / 1000);
-    std::printf("round trip directly on the driver:    %.2f us\n", direct / 1000);
+    std::printf("\nround trip through host and passport: %.2f us\n", passport);
+    std::printf("round trip directly on the driver:    %.2f us\n", direct);
     std::printf("ratio:                                %.2f\n", passport / direct);
     return 0;
 }
