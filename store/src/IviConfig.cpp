@@ -19,11 +19,6 @@ namespace {
 
 const char* const kReinstallerClsid = "{5456BD90-073D-11D5-9DF7-00A0C9050977}";
 
-// A header is "[" ... "]" exactly: nothing is trimmed.
-bool IsHeader(const std::string& line) {
-    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
-}
-
 com::ComError IviError(std::int32_t n) {
     return ConfigError(ErrorOrigin::IviConfig, n);
 }
@@ -65,52 +60,11 @@ void IviConfig::ConstructIniTree() {
     PurgeSections();
     changed_ = false;
 
-    ReadFailure failure = ReadFailure::None;
-    const std::optional<std::string> text = ReadWholeFile(iniFile_, &failure);
     // The file is read whole into sections of its own, so that a failure leaves nothing
     // half-read in the store.
     SectionCollection read;
-    bool ok = text.has_value() && !text->empty();
-    if (ok) {
-        LineReader lines(*text);
-        std::string line;
-        auto current = std::make_shared<Section>();
-        const auto file = [&](const SectionPtr& section) {
-            if (read.Exists(section->Name()))
-                return false;
-            read.Add(section, section->Name());
-            return true;
-        };
-        lines.Next(line);
-        if (IsHeader(line)) {
-            current->SetName(line.substr(1, line.size() - 2));
-        } else {
-            current->AddKeys(line);
-        }
-        while (ok && lines.Next(line)) {
-            if (!IsHeader(line)) {
-                current->AddKeys(line);
-                continue;
-            }
-            ok = file(current);
-            current = std::make_shared<Section>();
-            current->SetName(line.substr(1, line.size() - 2));
-        }
-        ok = ok && file(current);
-    }
-
-    if (!ok) {
-        // Only a missing or empty file held nothing that saving over it could lose.
-        const bool heldNothing = failure == ReadFailure::Missing || (text && text->empty());
-        auto& unread = unreadFiles_;
-        if (!heldNothing && std::none_of(unread.begin(), unread.end(), [&](const std::string& f) {
-                return SameFile(f, iniFile_);
-            })) {
-            unread.push_back(iniFile_);
-        }
+    if (!ReadConfigFile(iniFile_, read, unreadFiles_))
         throw IviError(Configurator_FailedToReadError);
-    }
-    std::erase_if(unreadFiles_, [&](const std::string& f) { return SameFile(f, iniFile_); });
     sections_ = std::move(read);
 }
 
@@ -125,9 +79,7 @@ void IviConfig::PurgeSections() {
 
 void IviConfig::SaveIniFile(const std::string& fileName) {
     const std::string target = fileName.empty() ? iniFile_ : fileName;
-    const bool unread = std::any_of(unreadFiles_.begin(), unreadFiles_.end(),
-                                    [&](const std::string& f) { return SameFile(f, target); });
-    if (target.empty() || unread)
+    if (target.empty() || IsUnread(unreadFiles_, target))
         throw IviError(Configurator_FailedToWriteError);
 
     std::string text;
@@ -261,10 +213,8 @@ void IviConfig::ValidateNewSectionName(const std::string& name, std::int32_t kin
     std::string typeWord;
     std::string ownName;
     SplitSectionName(name, typeWord, ownName);
-    // A name must stand between the brackets of one header line.
-    if (ownName.empty() || BreaksLine(name) || name.find_first_of("[]") != std::string::npos) {
+    if (ownName.empty() || !FitsHeader(name))
         throw IviError(8);
-    }
     if (FindSection(name))
         throw IviError(Configurator_ItemNameExistsError);
 }

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "com/Text.h"
+#include "store/Section.h"
+#include "store/SectionCollection.h"
 #include "win/Paths.h"
 
 namespace store {
@@ -149,6 +152,60 @@ bool LineReader::Next(std::string& line) {
     if (pos_ < text_.size() && text_[pos_] == '\n')
         ++pos_;
     return true;
+}
+
+bool IsSectionHeader(const std::string& line) {
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
+bool ReadSections(std::string_view text, SectionCollection& sections) {
+    if (text.empty())
+        return false;
+    const auto file = [&](const SectionPtr& section) {
+        if (sections.Exists(section->Name()))
+            return false;
+        sections.Add(section, section->Name());
+        return true;
+    };
+    LineReader lines(text);
+    std::string line;
+    auto current = std::make_shared<Section>();
+    lines.Next(line);
+    if (IsSectionHeader(line)) {
+        current->SetName(line.substr(1, line.size() - 2));
+    } else {
+        current->AddKeys(line);
+    }
+    while (lines.Next(line)) {
+        if (!IsSectionHeader(line)) {
+            current->AddKeys(line);
+            continue;
+        }
+        if (!file(current))
+            return false;
+        current = std::make_shared<Section>();
+        current->SetName(line.substr(1, line.size() - 2));
+    }
+    return file(current);
+}
+
+bool IsUnread(const UnreadFiles& unread, const std::string& path) {
+    return std::any_of(unread.begin(), unread.end(),
+                       [&](const std::string& f) { return SameFile(f, path); });
+}
+
+bool ReadConfigFile(const std::string& path, SectionCollection& sections, UnreadFiles& unread) {
+    ReadFailure failure = ReadFailure::None;
+    const std::optional<std::string> text = ReadWholeFile(path, &failure);
+    if (text && ReadSections(*text, sections)) {
+        std::erase_if(unread, [&](const std::string& f) { return SameFile(f, path); });
+        return true;
+    }
+    // Only a missing or empty file held nothing that saving over it could lose.
+    const bool heldNothing = failure == ReadFailure::Missing || (text && text->empty());
+    if (!heldNothing && !IsUnread(unread, path))
+        unread.push_back(path);
+    return false;
 }
 
 }  // namespace store

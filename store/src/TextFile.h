@@ -5,8 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace store {
+
+class SectionCollection;
 
 enum class ReadFailure { None, Missing, Unreadable };
 
@@ -33,5 +36,23 @@ class LineReader {
     std::string_view text_;
     std::size_t pos_ = 0;
 };
+
+// A header is "[" ... "]" exactly: nothing is trimmed.
+bool IsSectionHeader(const std::string& line);
+
+// Files the lines of a configuration file's text into sections, each under its name: the
+// lines before the first header form a section without a name, written without a header.
+// False when the text is empty or names a section twice (without regard to case); the
+// sections filed before that stay.
+bool ReadSections(std::string_view text, SectionCollection& sections);
+
+// Files that held configuration a store failed to read: saving over one would lose what it
+// held, so the stores refuse to.
+using UnreadFiles = std::vector<std::string>;
+
+// Reads the file into sections (ReadSections). A failed read of a file that held something
+// (not missing, not empty) puts it on the unread list; a successful read takes it off.
+bool ReadConfigFile(const std::string& path, SectionCollection& sections, UnreadFiles& unread);
+bool IsUnread(const UnreadFiles& unread, const std::string& path);
 
 }  // namespace store

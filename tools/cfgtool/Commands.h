@@ -11,6 +11,9 @@ using Args = std::vector<std::string>;
 // Each command takes the arguments after its name and answers the process exit code.
 int RegCommand(const Args& args);
 int IviRoundtripCommand(const Args& args);
+int IviScriptCommand(const Args& args);
+int VisaRoundtripCommand(const Args& args);
+int VisaResourcesCommand(const Args& args);
 int RegsvrCommand(const Args& args);
 
 }  // namespace cfgtool

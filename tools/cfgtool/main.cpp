@@ -13,6 +13,12 @@ void Usage() {
         "usage: cfgtool reg export ROOTKEY     print a registry root in the hive format\n"
         "       cfgtool reg import FILE        merge a .reg file into the registry\n"
         "       cfgtool ivi-roundtrip IN OUT   read IN as the IVI store does and save it to OUT\n"
+        "       cfgtool ivi-script IN SCRIPT OUT\n"
+        "                                      apply SCRIPT's operations (one a line, name and\n"
+        "                                      arguments tab-separated) to IN, save to OUT\n"
+        "       cfgtool visa-roundtrip IN OUT  read IN as the VISA store does and save it to OUT\n"
+        "       cfgtool visa-resources IN      list the VISA resources of IN: name, tab, "
+        "interface\n"
         "       cfgtool regsvr [-u] LIBRARY... register (unregister) in-process servers\n",
         stderr);
 }
@@ -23,6 +29,9 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::function<int(const cfgtool::Args&)>> commands = {
         {"reg", cfgtool::RegCommand},
         {"ivi-roundtrip", cfgtool::IviRoundtripCommand},
+        {"ivi-script", cfgtool::IviScriptCommand},
+        {"visa-roundtrip", cfgtool::VisaRoundtripCommand},
+        {"visa-resources", cfgtool::VisaResourcesCommand},
         {"regsvr", cfgtool::RegsvrCommand},
     };
     if (argc < 2 || !commands.contains(argv[1])) {
