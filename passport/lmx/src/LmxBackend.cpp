@@ -129,6 +129,20 @@ BoardSettings LmxBackend::ReadBoardSettings(const passport::PassportCfg& cfg, in
     return settings;
 }
 
+void LmxBackend::ReadIoSettings(const passport::PassportCfg& cfg, const std::string& section,
+                                passport::AttributeStore& a) {
+    const auto number = [&](ViAttr id) { return static_cast<ViInt32>(a.Value(id)); };
+    a.Value(VI_ATTR_TMO_VALUE,
+            static_cast<ViUInt32>(cfg.ReadIniLong(section, "tmo", number(VI_ATTR_TMO_VALUE))));
+    a.Value(VI_ATTR_TERMCHAR, static_cast<ViUInt32>(cfg.ReadIniShort(
+                                  section, "eos", static_cast<ViInt16>(number(VI_ATTR_TERMCHAR)))) &
+                                  0xFF);
+    a.Value(VI_ATTR_TERMCHAR_EN,
+            cfg.ReadIniBool(section, "reos", a.Value(VI_ATTR_TERMCHAR_EN) != 0));
+    a.Value(VI_ATTR_SEND_END_EN,
+            cfg.ReadIniBool(section, "eot", a.Value(VI_ATTR_SEND_END_EN) != 0));
+}
+
 int LmxBackend::BoardToInterface(const passport::PassportCfg& cfg, int board) {
     for (auto n = cfg.FirstConfiguredInterface(); n; n = cfg.NextConfiguredInterface(*n)) {
         const std::string section = passport::PassportCfg::InterfaceSection(*n);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LmxDriver.h"
+#include "passport/AttributeStore.h"
 #include "passport/Backend.h"
 #include "passport/Passport.h"
 
@@ -82,6 +83,10 @@ class LmxBackend : public passport::Backend {
     static BoardSettings ReadBoardSettings(const passport::PassportCfg& cfg, int n,
                                            BoardSettings current, const char* useDmaKey,
                                            const char* dmaChanKey);
+    // The time-out and termination keys of a settings section into a session's attributes,
+    // each with the attribute's value as default.
+    static void ReadIoSettings(const passport::PassportCfg& cfg, const std::string& section,
+                               passport::AttributeStore& attributes);
 
   private:
     void InitialiseOnce(int board);

@@ -14,18 +14,9 @@ void LmxInstrSesn::ReadInstrSettings() {
     const passport::PassportCfg& cfg = passport::Passport::Current()->Cfg();
     board_ = LmxBackend::ReadBoardSettings(cfg, InterfaceNumber(), board_, "UseDma", "DmaChan");
     const std::string section = SettingsSection();
-    passport::AttributeStore& a = Attributes();
-    a.Value(VI_ATTR_TMO_VALUE,
-            static_cast<ViUInt32>(
-                cfg.ReadIniLong(section, "tmo", static_cast<ViInt32>(a.Value(VI_ATTR_TMO_VALUE)))));
-    a.Value(VI_ATTR_TERMCHAR,
-            static_cast<ViUInt32>(
-                cfg.ReadIniShort(section, "eos", static_cast<ViInt16>(a.Value(VI_ATTR_TERMCHAR)))) &
-                0xFF);
-    a.Value(VI_ATTR_TERMCHAR_EN, cfg.ReadIniBool(section, "reos", Flag(VI_ATTR_TERMCHAR_EN)));
-    a.Value(VI_ATTR_SEND_END_EN, cfg.ReadIniBool(section, "eot", Flag(VI_ATTR_SEND_END_EN)));
-    a.Value(VI_ATTR_GPIB_UNADDR_EN,
-            cfg.ReadIniBool(section, "UseGpibUnaddress", Flag(VI_ATTR_GPIB_UNADDR_EN)));
+    LmxBackend::ReadIoSettings(cfg, section, Attributes());
+    Attributes().Value(VI_ATTR_GPIB_UNADDR_EN,
+                       cfg.ReadIniBool(section, "UseGpibUnaddress", Flag(VI_ATTR_GPIB_UNADDR_EN)));
 }
 
 BoardUse LmxInstrSesn::Use() const {

@@ -9,17 +9,8 @@ namespace lmx {
 void LmxIntfcSesn::ReadIntfcSettings() {
     const passport::PassportCfg& cfg = passport::Passport::Current()->Cfg();
     board_ = LmxBackend::ReadBoardSettings(cfg, InterfaceNumber(), board_, "usedma", "dmachan");
-    const std::string section = passport::PassportCfg::InterfaceSection(InterfaceNumber());
-    passport::AttributeStore& a = Attributes();
-    a.Value(VI_ATTR_TMO_VALUE,
-            static_cast<ViUInt32>(
-                cfg.ReadIniLong(section, "tmo", static_cast<ViInt32>(a.Value(VI_ATTR_TMO_VALUE)))));
-    a.Value(VI_ATTR_TERMCHAR,
-            static_cast<ViUInt32>(
-                cfg.ReadIniShort(section, "eos", static_cast<ViInt16>(a.Value(VI_ATTR_TERMCHAR)))) &
-                0xFF);
-    a.Value(VI_ATTR_TERMCHAR_EN, cfg.ReadIniBool(section, "reos", Flag(VI_ATTR_TERMCHAR_EN)));
-    a.Value(VI_ATTR_SEND_END_EN, cfg.ReadIniBool(section, "eot", Flag(VI_ATTR_SEND_END_EN)));
+    LmxBackend::ReadIoSettings(cfg, passport::PassportCfg::InterfaceSection(InterfaceNumber()),
+                               Attributes());
 }
 
 BoardUse LmxIntfcSesn::Use() const {
