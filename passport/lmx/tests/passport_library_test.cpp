@@ -67,7 +67,7 @@ TEST_F(PassportLibrary, TheDemoMachineAnswers) {
     gpibsim::Reset();
     int code = -1;
     const std::string found = Program("find 'GPIB?*INSTR'", &code);
-    for (const char* name : {"GPIB0::5::INSTR\n", "GPIB0::22::INSTR\n", "GPIB1::3::INSTR\n"})
+    for (const char* name : {"GPIB0::5::INSTR\n", "GPIB0::22::INSTR\n", "GPIB2::3::INSTR\n"})
         EXPECT_NE(found.find(name), std::string::npos) << found;
     EXPECT_EQ(Run({"query", "GPIB0::5::INSTR", "*IDN?"}, &code),
               "Tolvaner Instruments,TV3030 Power Supply,10005,2.1\n");
