@@ -47,8 +47,10 @@ TVIO_EXPORT com::HRESULT DllGetClassObject(const com::CLSID& clsid, com::ClassFa
 }
 
 TVIO_EXPORT com::HRESULT DllRegisterServer() {
+    // Named by an address of its own: a library loaded before this one may export a
+    // DllRegisterServer too, which an address of the export could resolve to.
     const com::HRESULT hr = com::RegisterServer(
-        {Registration()}, com::ModulePathOf(reinterpret_cast<const void*>(&DllRegisterServer)));
+        {Registration()}, com::ModulePathOf(reinterpret_cast<const void*>(&Registration)));
     if (com::FAILED(hr))
         return hr;
     // The type library's own key, with its help string.
