@@ -66,6 +66,8 @@ TEST(StoreServer, AClientMakesTheClassesThroughActivationAndCommitsAnInstrument)
     EXPECT_EQ(ClassesText("CLSID\\{07818C4A-A5E2-11D4-8C0F-00A0C9050948}\\ProgID"),
               "TolvanerConfigLib.CTolvanerConfigurator");
     EXPECT_EQ(ClassesText("Interface\\{ADC5C488-427D-4DCA-ACCD-92FA6F22AC5A}"), "_CToken");
+    EXPECT_EQ(ClassesText("TypeLib\\{07818C1B-A5E2-11D4-8C0F-00A0C9050948}\\1.1"),
+              "Tolvaner Configuration 1.0 Library");
 
     const auto configurator =
         com::CreateInstanceAs<store::CTolvanerConfigurator>(store::CLSID_CTolvanerConfigurator);
@@ -103,6 +105,7 @@ TEST(StoreServer, AClientMakesTheClassesThroughActivationAndCommitsAnInstrument)
     ASSERT_EQ(unregisterServer(), com::S_OK);
     EXPECT_FALSE(ClassesText("TolvanerConfigLib.CConfigTree"));
     EXPECT_FALSE(ClassesText("CLSID\\{07818C4A-A5E2-11D4-8C0F-00A0C9050948}"));
+    EXPECT_FALSE(ClassesText("TypeLib\\{07818C1B-A5E2-11D4-8C0F-00A0C9050948}"));
     EXPECT_EQ(
         store_testing::Raised([] { com::CreateObject("TolvanerConfigLib.CConfigTree"); }).Number(),
         429);
