@@ -1,12 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <regex>
 #include <string>
 
 #include "store/CToken.h"
 
 namespace {
+
+// A braced GUID text: 8, 4, 4, 4 and 12 hexadecimal digits joined by hyphens.
+bool BracedGuid(const std::string& text) {
+    if (text.size() != 38 || text.front() != '{' || text.back() != '}')
+        return false;
+    for (std::size_t i = 1; i < 37; ++i) {
+        const bool hyphen = i == 9 || i == 14 || i == 19 || i == 24;
+        if (hyphen ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    }
+    return true;
+}
 
 TEST(CToken, OneTokenOutAtATimeAndOnlyItsExactTextBringsItBack) {
     store::CToken token;
@@ -16,9 +27,8 @@ TEST(CToken, OneTokenOutAtATimeAndOnlyItsExactTextBringsItBack) {
     const std::string text = token.GetToken();
     EXPECT_FALSE(token.IsTokenAvailable());
     // A braced GUID text, then the date and time.
-    EXPECT_TRUE(std::regex_search(
-        text, std::regex("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}.+$")))
-        << text;
+    EXPECT_TRUE(BracedGuid(text.substr(0, 38))) << text;
+    EXPECT_GT(text.size(), 38u);
     EXPECT_EQ(token.GetToken(), "");
     EXPECT_FALSE(token.IsTokenAvailable());
 
