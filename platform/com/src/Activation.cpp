@@ -130,6 +130,10 @@ std::optional<CLSID> ProgIdClass(const std::string& progId, int depth) {
     return std::nullopt;
 }
 
+std::string TypeLibKey(const ClassRegistration& c) {
+    return "TypeLib\\" + FormatGuid(*c.typeLib);
+}
+
 bool RegisterClass(const ClassRegistration& c, const std::string& serverPath) {
     const std::string key = ClassKey(c.clsid);
     const std::string clsidText = FormatGuid(c.clsid);
@@ -162,6 +166,9 @@ bool RegisterClass(const ClassRegistration& c, const std::string& serverPath) {
         if (!c.progId.empty()) {
             ok = ok && WriteText(c.versionIndependentProgId + "\\CurVer", "", c.progId);
         }
+    }
+    if (c.typeLib && !c.typeLibHelp.empty()) {
+        ok = ok && WriteText(TypeLibKey(c) + "\\" + c.typeLibVersion, "", c.typeLibHelp);
     }
     for (const InterfaceRegistration& i : c.interfaces) {
         const std::string ikey = "Interface\\" + FormatGuid(i.iid);
@@ -200,6 +207,8 @@ bool UnregisterClass(const ClassRegistration& c) {
     for (const InterfaceRegistration& i : c.interfaces) {
         ok = RemoveTree("Interface\\" + FormatGuid(i.iid)) && ok;
     }
+    if (c.typeLib && !c.typeLibHelp.empty())
+        ok = RemoveTree(TypeLibKey(c)) && ok;
     return ok;
 }
 
@@ -293,6 +302,37 @@ HRESULT UnregisterServer(const std::vector<ClassRegistration>& classes) {
     for (const ClassRegistration& c : classes)
         ok = UnregisterClass(c) && ok;
     return ok ? S_OK : SELFREG_E_CLASS;
+}
+
+HRESULT GetServedClassObject(const std::vector<ServedClass>& classes, const CLSID& clsid,
+                             ClassFactoryPtr* factory) {
+    if (!factory)
+        return E_POINTER;
+    factory->reset();
+    for (const ServedClass& c : classes) {
+        if (c.registration.clsid == clsid) {
+            *factory = MakeClassFactory(c.make);
+            return S_OK;
+        }
+    }
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+namespace {
+std::vector<ClassRegistration> Registrations(const std::vector<ServedClass>& classes) {
+    std::vector<ClassRegistration> out;
+    for (const ServedClass& c : classes)
+        out.push_back(c.registration);
+    return out;
+}
+}  // namespace
+
+HRESULT RegisterServedClasses(const std::vector<ServedClass>& classes, const void* self) {
+    return RegisterServer(Registrations(classes), ModulePathOf(self));
+}
+
+HRESULT UnregisterServedClasses(const std::vector<ServedClass>& classes) {
+    return UnregisterServer(Registrations(classes));
 }
 
 std::string ModulePathOf(const void* address) {

@@ -24,26 +24,9 @@ int RoundTrip(const fs::path& in, const fs::path& out, const fs::path& err) {
 // Each fixture comes back byte for byte, or as its .expected file says where the line
 // rules change it; a second round trip never changes anything.
 TEST(CfgtoolIvi, FixturesComeBackAsRead) {
-    std::vector<fs::path> fixtures;
-    for (const auto& entry : fs::directory_iterator(STORE_FIXTURES)) {
-        if (entry.path().extension() == ".ini")
-            fixtures.push_back(entry.path());
-    }
+    const auto fixtures = cfgtool_test::Fixtures(STORE_FIXTURES, ".ini");
     ASSERT_GE(fixtures.size(), 10u);
-
-    testing_support::TestMachine machine;
-    const fs::path first = machine.Root() / "first.ini";
-    const fs::path second = machine.Root() / "second.ini";
-    const fs::path err = machine.Root() / "err.txt";
-    for (const fs::path& fixture : fixtures) {
-        SCOPED_TRACE(fixture.filename().string());
-        fs::path expected = fixture;
-        expected.replace_extension(".expected");
-        ASSERT_EQ(RoundTrip(fixture, first, err), 0) << ReadAll(err);
-        EXPECT_EQ(ReadAll(first), ReadAll(fs::exists(expected) ? expected : fixture));
-        ASSERT_EQ(RoundTrip(first, second, err), 0) << ReadAll(err);
-        EXPECT_EQ(ReadAll(second), ReadAll(first));
-    }
+    cfgtool_test::ExpectRoundTrips("ivi-roundtrip", fixtures);
 }
 
 TEST(CfgtoolIvi, FailureIsOneLineWithTheNumber) {

@@ -20,12 +20,7 @@ int RoundTrip(const fs::path& in, const fs::path& out, const fs::path& err) {
 }
 
 std::vector<fs::path> Fixtures(const std::string& extension) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(kFixtures)) {
-        if (entry.path().extension() == extension)
-            files.push_back(entry.path());
-    }
-    return files;
+    return cfgtool_test::Fixtures(kFixtures, extension);
 }
 
 }  // namespace
@@ -35,19 +30,7 @@ std::vector<fs::path> Fixtures(const std::string& extension) {
 TEST(CfgtoolVisa, FixturesComeBackCanonically) {
     const auto fixtures = Fixtures(".ini");
     ASSERT_GE(fixtures.size(), 2u);
-    testing_support::TestMachine machine;
-    const fs::path first = machine.Root() / "first.ini";
-    const fs::path second = machine.Root() / "second.ini";
-    const fs::path err = machine.Root() / "err.txt";
-    for (const fs::path& fixture : fixtures) {
-        SCOPED_TRACE(fixture.filename().string());
-        fs::path expected = fixture;
-        expected.replace_extension(".expected");
-        ASSERT_EQ(RoundTrip(fixture, first, err), 0) << ReadAll(err);
-        EXPECT_EQ(ReadAll(first), ReadAll(fs::exists(expected) ? expected : fixture));
-        ASSERT_EQ(RoundTrip(first, second, err), 0) << ReadAll(err);
-        EXPECT_EQ(ReadAll(second), ReadAll(first));
-    }
+    cfgtool_test::ExpectRoundTrips("visa-roundtrip", fixtures);
 }
 
 // A resource section whose count is missing or no 16-bit whole number cannot be written:

@@ -71,6 +71,7 @@ struct ClassRegistration {
     std::string threadingModel = "Apartment";
     std::optional<GUID> typeLib;
     std::string typeLibVersion = "1.0";
+    std::string typeLibHelp;  // HKCR\TypeLib\{...}\<version> (default); empty: no key
     bool programmable = true;
     bool localServer = false;  // LocalServer32 (a program) instead of InprocServer32
     std::vector<InterfaceRegistration> interfaces;
@@ -82,6 +83,19 @@ HRESULT RegisterServer(const std::vector<ClassRegistration>& classes,
                        const std::string& serverPath);
 // Removes what RegisterServer wrote. Answers S_OK or SELFREG_E_CLASS.
 HRESULT UnregisterServer(const std::vector<ClassRegistration>& classes);
+
+// One class an in-process server library serves: what it registers and how it is made.
+struct ServedClass {
+    ClassRegistration registration;
+    std::function<ObjectPtr()> make;
+};
+// What a server library's DllGetClassObject, DllRegisterServer and DllUnregisterServer
+// do for the classes it serves; self is an address inside the library (its own
+// DllRegisterServer), which names the file to register.
+HRESULT GetServedClassObject(const std::vector<ServedClass>& classes, const CLSID& clsid,
+                             ClassFactoryPtr* factory);
+HRESULT RegisterServedClasses(const std::vector<ServedClass>& classes, const void* self);
+HRESULT UnregisterServedClasses(const std::vector<ServedClass>& classes);
 
 // The native path of the library or program that holds the given address (for a
 // server's DllRegisterServer to name itself).
