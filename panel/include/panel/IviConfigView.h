@@ -98,9 +98,9 @@ class IviConfigView : public store::IConfigView,
     void m_tv_Collapse(ui::Node& node);
     void m_tv_Expand(ui::Node& node);
     void m_tv_NodeClick(ui::Node& node);
-    void ClickedNode(ui::Node& node);
     void DisplayVisa(const std::string& itemName);
-    ui::ListItem* AddKeyToList(const store::KeyPtr& key);
+    // holder: the section that received a VISA resource's fields, kept with the row.
+    ui::ListItem* AddKeyToList(const store::KeyPtr& key, const store::SectionPtr& holder = nullptr);
     void FitListColumns(const ui::ListItem& row);
     void ClearList();
     void WidenValueColumn();
