@@ -148,6 +148,10 @@ void frmConfig::CreateControls() {
     GetMenu("menuHelpShowWizard").OnClick.Connect([this](ui::Menu&) { EnterWizardMode(); });
 }
 
+std::shared_ptr<store::CTolvanerConfigurator> frmConfig::NewConfigurator() {
+    return std::make_shared<store::CTolvanerConfigurator>();
+}
+
 ui::Node* frmConfig::SelectedTreeNode() const {
     return Get<ui::TreeView>("tvTree")->SelectedItem();
 }
@@ -203,7 +207,7 @@ void frmConfig::Form_Load() {
     Step([this] { ShowStatusLogo(); });
     Step([this] { BuildViewMenus(); });
     Step([this] { LayOutControls(); });
-    Step([this] { configurator_ = std::make_shared<store::CTolvanerConfigurator>(); });
+    Step([this] { configurator_ = NewConfigurator(); });
     Step([this] { TakeTheEditLock(); });
     Step([this] {
         visaConfig_ = configurator_->GetVisaConfig();

@@ -110,6 +110,8 @@ class frmConfig : public ui::Form {
 
   protected:
     void CreateControls() override;
+    // The configurator the window loads with: a new one, which reads the files.
+    virtual std::shared_ptr<store::CTolvanerConfigurator> NewConfigurator();
 
   private:
     void Form_Initialize();
