@@ -1,31 +1,13 @@
 #include "panel/PanelServer.h"
 
-#include "com/Guid.h"
 #include "panel/moduleInstCnfg.h"
 #include "store/RegistryHelpers.h"
+#include "store/TolvanerConfigLib.h"
 #include "win/Paths.h"
 
 namespace panel {
 
 namespace {
-
-constexpr const char* kTypeLib = "{07818C1B-A5E2-11D4-8C0F-00A0C9050948}";
-
-struct ClassIdentity {
-    const char* name;
-    const char* clsid;
-    const char* iid;
-};
-
-constexpr ClassIdentity kClasses[] = {
-    {"CTolvanerConfigurator", "{07818C4A-A5E2-11D4-8C0F-00A0C9050948}",
-     "{07818C49-A5E2-11D4-8C0F-00A0C9050948}"},
-    {"CConfigTree", "{07818C24-A5E2-11D4-8C0F-00A0C9050948}",
-     "{07818C23-A5E2-11D4-8C0F-00A0C9050948}"},
-    {"CConfigTreeIterator", "{07818C27-A5E2-11D4-8C0F-00A0C9050948}",
-     "{07818C26-A5E2-11D4-8C0F-00A0C9050948}"},
-    {"CToken", "{57ED63D8-4342-4330-854F-1F566EE6D6E8}", "{ADC5C488-427D-4DCA-ACCD-92FA6F22AC5A}"},
-};
 
 // The store library, found by an address inside it.
 std::string StoreLibraryPath() {
@@ -35,19 +17,9 @@ std::string StoreLibraryPath() {
 }  // namespace
 
 std::vector<com::ClassRegistration> PanelClasses(bool localServer) {
-    std::vector<com::ClassRegistration> classes;
-    for (const ClassIdentity& c : kClasses) {
-        const std::string progId = std::string("TolvanerConfigLib.") + c.name;
-        com::ClassRegistration r;
-        r.clsid = com::MakeGuid(c.clsid);
-        r.description = progId;
-        r.progId = progId;
-        r.typeLib = com::MakeGuid(kTypeLib);
-        r.typeLibVersion = "1.1";
-        r.localServer = localServer;
-        r.interfaces.push_back({com::MakeGuid(c.iid), std::string("_") + c.name});
-        classes.push_back(std::move(r));
-    }
+    std::vector<com::ClassRegistration> classes = store::TolvanerConfigLibClasses();
+    for (com::ClassRegistration& c : classes)
+        c.localServer = localServer;
     return classes;
 }
 

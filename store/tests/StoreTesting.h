@@ -1,10 +1,12 @@
 // Helpers shared by the store's tests.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "com/ComError.h"
+#include "store/CConfigTree.h"
 #include "testing/TestMachine.h"
 
 namespace store_testing {
@@ -23,6 +25,7 @@ inline com::ComError Raised(const std::function<void()>& f) {
 class StoreMachine : public testing_support::TestMachine {
   public:
     static constexpr const char* kVisaConf = "VXIPNP/winNT/nivisa/visaconf.ini";
+    static constexpr const char* kIviConf = "VXIPNP/winNT/niivi/ivi.ini";
     StoreMachine() {
         WriteFile("windows/win.ini", "[VXIPNP]\r\nVXIPNPPATH=C:\\VXIPNP\r\n");
         WriteC(kVisaConf,
@@ -45,5 +48,28 @@ class StoreMachine : public testing_support::TestMachine {
         return "C:\\" + relative;
     }
 };
+
+// A view tree as text: one line per node in pre-order, two blanks of indent per level
+// below the root, the node's name; then the leaves of its value tree, two blanks further
+// in, as "@name=value".
+inline void Dump(const store::CConfigTree& node, std::string& out, std::size_t indent = 0) {
+    out += std::string(indent, ' ') + node.Name() + "\n";
+    if (const auto values =
+            node.Value().IsObject() ? node.Value().ToObjectAs<store::CConfigTree>() : nullptr) {
+        for (std::int32_t i = 1; i <= values->ChildCount(); ++i) {
+            const auto& leaf = *values->ChildAt(i);
+            out += std::string(indent + 2, ' ') + "@" + leaf.Name() + "=" +
+                   leaf.Value().ToString() + "\n";
+        }
+    }
+    for (std::int32_t i = 1; i <= node.ChildCount(); ++i)
+        Dump(*node.ChildAt(i), out, indent + 2);
+}
+inline std::string Dump(const store::CConfigTree::Ptr& tree) {
+    std::string out;
+    if (tree)
+        Dump(*tree, out);
+    return out;
+}
 
 }  // namespace store_testing

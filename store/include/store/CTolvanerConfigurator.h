@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "com/Guid.h"
 #include "com/Variant.h"
@@ -16,10 +17,8 @@ namespace store {
 
 class CToken;
 class IviConfig;
-class VisaConfig;
-class Referer;
 class Section;
-class SectionCollection;
+class VisaConfig;
 
 // {07818C4A-A5E2-11D4-8C0F-00A0C9050948}, default interface _CTolvanerConfigurator
 // {07818C49-A5E2-11D4-8C0F-00A0C9050948}.
@@ -65,8 +64,14 @@ class CTolvanerConfigurator : public virtual com::IUnknown {
     const std::shared_ptr<VisaConfig>& GetVisaConfig() const { return visa_; }
 
   private:
-    void BuildTree(const SectionCollection& sections, const CConfigTree::Ptr& parent);
-    static std::int32_t PruneSections(SectionCollection& sections, const CConfigTree& parent);
+    using Sections = std::vector<std::shared_ptr<Section>>;
+
+    // Adds below root a node for each of the sections and, level by level down to
+    // MaxLevels, the items related to each.
+    void BuildTree(Sections sections, const CConfigTree::Ptr& root);
+    // Takes out repeated items and items whose type word stands on parent's path above
+    // parent; answers how many are left.
+    static std::size_t PruneSections(Sections& sections, const CConfigTree& parent);
 
     // The operation-node interpreter.
     void ApplyOperations(const CConfigTree::Ptr& view);
@@ -75,10 +80,10 @@ class CTolvanerConfigurator : public virtual com::IUnknown {
     void DoRemoveOperation(const CConfigTree& target);
     void DoChangeOperation(const CConfigTree& target, const CConfigTree& request);
     void DoChangeNameOperation(const CConfigTree& target, const CConfigTree& request);
+    // Sets the keys that the leaves of the request's value tree name.
     void SetAttributes(const CConfigTree& request);
 
     std::int32_t maxLevels_ = 10;
-    std::int32_t buildLevel_ = 0;
     std::shared_ptr<IviConfig> ivi_;
     std::shared_ptr<VisaConfig> visa_;
     std::shared_ptr<CToken> token_;

@@ -1,6 +1,11 @@
-// Identity of the TolvanerConfigLib type library, which holds the store's COM classes.
+// Identity of the TolvanerConfigLib type library, which holds the store's COM classes, and
+// the registration of those classes. The store library is their in-process server: it
+// exports DllGetClassObject, DllCanUnloadNow, DllRegisterServer and DllUnregisterServer.
 #pragma once
 
+#include <vector>
+
+#include "com/Activation.h"
 #include "com/Guid.h"
 
 namespace store {
@@ -13,5 +18,11 @@ inline constexpr unsigned kTolvanerConfigLibLocale = 0x409;
 inline constexpr const char* kTolvanerConfigLibHelpString = "Tolvaner Configuration 1.0 Library";
 // Every interface of the library has this version.
 inline constexpr const char* kTolvanerConfigInterfaceVersion = "1.0";
+
+// CTolvanerConfigurator, CConfigTree, CConfigTreeIterator and CToken as in-process classes
+// of the store library: ProgID "TolvanerConfigLib." and the class name, apartment model,
+// the type library and the default interface. A program that serves them too registers
+// the same list as its own (localServer).
+std::vector<com::ClassRegistration> TolvanerConfigLibClasses();
 
 }  // namespace store

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "StoreTesting.h"
+#include "store/CTolvanerConfigurator.h"
+#include "store/IviConfig.h"
+#include "win/Registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using store_testing::Dump;
+
+const fs::path kViews = fs::path(STORE_FIXTURES) / "views";
+
+std::string Fixture(const std::string& name) {
+    return testing_support::ReadAll(kViews / name);
+}
+
+// The fixture configuration, with the scope driver installed so that it has a derived
+// version key.
+class ViewMachine : public store_testing::StoreMachine {
+  public:
+    explicit ViewMachine(const std::string& ivi = Fixture("ivi.ini"),
+                         const std::string& visa = Fixture("visaconf.ini")) {
+        WriteC(kIviConf, ivi);
+        WriteC(kVisaConf, visa);
+        win::HKEY key = 0;
+        win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE,
+                            "SOFTWARE\\Tolvaner Instruments Inc.\\TolvanerIOLayer\\"
+                            "InstalledDrivers\\sd",
+                            0, win::KEY_ALL_ACCESS, &key, nullptr);
+        const std::string version("2.1", 4);
+        win::RegSetValueEx(key, "Version", win::REG_SZ,
+                           reinterpret_cast<const win::BYTE*>(version.data()),
+                           static_cast<win::DWORD>(version.size()));
+        win::RegCloseKey(key);
+    }
+};
+
+// Every view type of the fixture, and the instruments and hardware views cut at 0, 1 and 2
+// levels, against the dumps written out by hand in views.expected.
+TEST(ConfiguratorViews, DumpsOfEveryViewType) {
+    ViewMachine machine;
+    store::CTolvanerConfigurator configurator;
+    std::string actual;
+    const auto dump = [&](std::int32_t view, std::int32_t levels) {
+        configurator.MaxLevels(levels);
+        actual += "== view " + std::to_string(view) + " maxlevels " + std::to_string(levels) + "\n";
+        actual += Dump(configurator.GetView(view));
+    };
+    for (std::int32_t view = 0; view <= 9; ++view)
+        dump(view, 10);
+    for (std::int32_t levels : {-1, 0, 1, 2}) {
+        dump(1, levels);
+        dump(4, levels);
+    }
+    const std::string expected = Fixture("views.expected");
+    EXPECT_EQ(actual, expected);
+    if (actual != expected)
+        std::ofstream(fs::temp_directory_path() / "views.actual") << actual;
+}
+
+}  // namespace
+
+namespace {
+
+// A node refused for a sibling of its name in other letter case is left out, and the
+// rest of the view is still built.
+TEST(ConfiguratorViews, ARefusedNodeIsLeftOutAndTheBuildGoesOn) {
+    // The hardware's description names the resource's view item; its ResourceDesc names
+    // the same resource in small letters, which adds a second node of that name.
+    ViewMachine machine(
+        "[Hardware->H]\r\nDescription = Visa->GPIB0::5::INSTR\r\n"
+        "ResourceDesc = gpib0::5::instr\r\n"
+        "[Hardware->Next]\r\nResourceDesc = GPIB0::5::INSTR\r\n");
+    store::CTolvanerConfigurator configurator;
+    configurator.MaxLevels(2);
+    EXPECT_EQ(Dump(configurator.GetView(store::Configurator_Hardware)),
+              "\\\n"
+              "  Hardware->H\n"
+              "    @Description=Visa->GPIB0::5::INSTR\n"
+              "    @ResourceDesc=gpib0::5::instr\n"
+              "    Visa->GPIB0::5::INSTR\n"
+              "      @Name=GPIB0::5::INSTR\n"
+              "      @Alias=scope\n"
+              "      @Enabled=True\n"
+              "      @Static=True\n"
+              "  Hardware->Next\n"
+              "    @ResourceDesc=GPIB0::5::INSTR\n"
+              "    Visa->GPIB0::5::INSTR\n"
+              "      @Name=GPIB0::5::INSTR\n"
+              "      @Alias=scope\n"
+              "      @Enabled=True\n"
+              "      @Static=True\n");
+}
+
+// Without a readable VISA file there is no VISA store: no resources below hardware items
+// and none of their own; the IVI store is read all the same.
+TEST(ConfiguratorViews, WithoutAVisaStoreViewsHoldNoResources) {
+    ViewMachine machine;
+    std::filesystem::remove(machine.Root() / "drives/c" / store_testing::StoreMachine::kVisaConf);
+    store::CTolvanerConfigurator configurator;
+    EXPECT_EQ(configurator.GetVisaConfig(), nullptr);
+    ASSERT_TRUE(configurator.GetIviConfig());
+    EXPECT_TRUE(configurator.GetIviConfig()->IsIVIInstalled());
+    configurator.MaxLevels(2);
+    EXPECT_EQ(Dump(configurator.GetView(store::Configurator_VISAResource)), "\\\n");
+    const std::string hardware = Dump(configurator.GetView(store::Configurator_Hardware));
+    EXPECT_EQ(hardware.find("Visa->"), std::string::npos) << hardware;
+    EXPECT_NE(hardware.find("  Hardware->Spare\n"), std::string::npos) << hardware;
+}
+
+// Views are snapshots: changing one changes nothing in the stores or in the next view.
+TEST(ConfiguratorViews, AViewIsASnapshot) {
+    ViewMachine machine;
+    store::CTolvanerConfigurator configurator;
+    const auto first = configurator.GetView(store::Configurator_VirtualInstrument);
+    const std::string before = Dump(first);
+    first->ChildAt(1)->Remove();
+    first->ChildAt(1)->Value().ToObjectAs<store::CConfigTree>()->Add("Extra", "x");
+    EXPECT_EQ(Dump(configurator.GetView(store::Configurator_VirtualInstrument)), before);
+    EXPECT_FALSE(configurator.GetIviConfig()->IsDirty());
+}
+
+}  // namespace
