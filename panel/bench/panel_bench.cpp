@@ -1,6 +1,7 @@
 // Times the panel's start-up on a generated configuration of 10,000 instruments, each with
-// its driver and hardware: reading the files alone (a new configurator), the main window's
-// load up to the drawn instruments view, and the same with the window drawn by Qt.
+// its driver and hardware: reading the files alone (a new configurator), the view tree the
+// window takes as its edit lock, the main window's load up to the drawn instruments view,
+// and the same with the window drawn by Qt.
 // Runs offscreen in a machine folder of its own.
 #include <QApplication>
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,17 +82,10 @@ void Write(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The best of kRuns, in milliseconds.
-double Time(const std::function<void()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
+// Milliseconds since then.
+double Since(std::chrono::steady_clock::time_point then) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - then)
+        .count();
 }
 
 }  // namespace
@@ -113,32 +106,46 @@ int main(int argc, char** argv) {
     // No wizard at start: there is none to start.
     win::SaveSetting("Wizards", "TolvanerConfigurationWizard", "IntroductionScreen", "");
 
+    // Reading, and the instruments view tree the window takes as its edit lock.
     std::size_t sections = 0;
-    const double read = Time([&] {
+    double read = 1e300, lock = 1e300;
+    for (int i = 0; i < kRuns; ++i) {
+        auto begin = std::chrono::steady_clock::now();
         auto configurator = std::make_shared<store::CTolvanerConfigurator>();
+        read = std::min(read, Since(begin));
         sections = static_cast<std::size_t>(configurator->GetIviConfig()->Sections().Count());
-    });
+        begin = std::chrono::steady_clock::now();
+        auto view = configurator->BeginTransaction(store::Configurator_VirtualInstrument);
+        lock = std::min(lock, Since(begin));
+    }
 
+    // Only the start is timed; the window is closed and dropped afterwards.
     int nodes = 0;
     bool drawn = true;
     const auto start = [&](uiqt::QtBinding* binding) {
-        auto window = std::make_shared<panel::frmConfig>();
-        window->Show();
-        if (binding)
-            binding->Sync();
-        drawn = drawn && window->ConfigView() && window->ConfigView()->DisplayMode() == 1;
-        nodes = window->Get<ui::TreeView>("tvTree")->Nodes().Count();
-        window->Discard();
-        if (binding)
-            binding->Sync();
+        double best = 1e300;
+        for (int i = 0; i < kRuns; ++i) {
+            const auto begin = std::chrono::steady_clock::now();
+            auto window = std::make_shared<panel::frmConfig>();
+            window->Show();
+            if (binding)
+                binding->Sync();
+            best = std::min(best, Since(begin));
+            drawn = drawn && window->ConfigView() && window->ConfigView()->DisplayMode() == 1;
+            nodes = window->Get<ui::TreeView>("tvTree")->Nodes().Count();
+            window->Discard();
+            if (binding)
+                binding->Sync();
+        }
+        return best;
     };
-    const double model = Time([&] { start(nullptr); });
+    const double model = start(nullptr);
 
     QApplication app(argc, argv);
     double shown = 0;
     {
         uiqt::QtBinding binding(false);
-        shown = Time([&] { start(&binding); });
+        shown = start(&binding);
     }
 
     std::printf(
@@ -147,6 +154,7 @@ int main(int argc, char** argv) {
     std::printf("instruments view: %d tree nodes%s\n", nodes, drawn ? "" : "  NOT DRAWN");
     std::printf("best of %d runs, milliseconds:\n", kRuns);
     std::printf("  read the files (new configurator)      %9.1f\n", read);
+    std::printf("  the edit lock's view tree              %9.1f\n", lock);
     std::printf("  start-up to the drawn instruments view %9.1f  (%5.1f x reading)\n", model,
                 model / read);
     std::printf("  the same, with the Qt window drawn     %9.1f  (%5.1f x reading)\n", shown,

@@ -6,11 +6,13 @@
 
 #include "WindowTesting.h"
 #include "com/ComError.h"
+#include "panel/IviConfigView.h"
 #include "panel/frmConfig.h"
 #include "store/CTolvanerConfigurator.h"
 #include "store/IviConfig.h"
 #include "store/Passports.h"
 #include "store/VisaConfig.h"
+#include "ui/MessageBox.h"
 #include "win/Registry.h"
 
 namespace {

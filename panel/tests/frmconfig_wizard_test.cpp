@@ -33,8 +33,8 @@ struct WizardScript {
     bool handBackNothing = false;
     int pollsUntilDone = 2;
     // Seen:
-    com::ObjectPtr parent;
-    com::ObjectPtr configurator;
+    com::ObjectPtr parent{};
+    com::ObjectPtr configurator{};
     bool ownTransaction = false;
     int polls = 0;
 };
@@ -171,8 +171,9 @@ TEST(Wizard, StartAndFinishTable) {
         EXPECT_EQ(window->EditLockView() != nullptr, r.locked) << r.name;
         EXPECT_EQ(window->GetMenu("menuFileSave").Enabled(), r.locked) << r.name;
         EXPECT_EQ(window->GetMenu("menuFileSaveAs").Enabled(), r.locked) << r.name;
-        if (r.locked)
+        if (r.locked) {
             EXPECT_TRUE(TokenIsOut(*window->Configurator())) << r.name;
+        }
         EXPECT_EQ(Drawn(*window, "VInstr->Added"), r.added) << r.name;
         // The hidden item follows the introduction setting the wizard wrote.
         EXPECT_EQ(window->GetMenu("menuViewConfigWiz").Checked(), !r.registered) << r.name;

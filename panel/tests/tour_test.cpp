@@ -22,12 +22,14 @@ TEST(Tour, TheProgramShowsEveryViewAndCloses) {
     const std::filesystem::path shots = std::filesystem::path(PANEL_SHOT_DIR) / "panel-tour";
     std::filesystem::remove_all(shots);
     const std::filesystem::path out = machine.Root() / "tour.txt";
+    const std::filesystem::path errors = machine.Root() / "tour-errors.txt";
     const std::string program = (win::ProgramFolder() / "TVCfgLib").string();
-    const int status = std::system(
-        ("TVIO_PANEL_TOUR='" + shots.string() + "' '" + program + "' >'" + out.string() + "' 2>&1")
-            .c_str());
+    const int status = std::system(("TVIO_PANEL_TOUR='" + shots.string() + "' '" + program +
+                                    "' >'" + out.string() + "' 2>'" + errors.string() + "'")
+                                       .c_str());
     const std::string printed = testing_support::ReadAll(out);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << printed << testing_support::ReadAll(errors);
 
     const std::vector<std::string> keys = {"VInstr",       "Driver", "LogicalName", "Hardware",
                                            "DefaultSetup", "Class",  "Visa"};
