@@ -210,6 +210,8 @@ void frmConfig::Form_Load() {
     Step([this] { configurator_ = NewConfigurator(); });
     Step([this] { TakeTheEditLock(); });
     Step([this] {
+        if (!configurator_)
+            throw com::ComError::Runtime(91);
         visaConfig_ = configurator_->GetVisaConfig();
         iviConfig_ = configurator_->GetIviConfig();
     });
