@@ -51,6 +51,8 @@ IviConfigView::~IviConfigView() {
 }
 
 void IviConfigView::DisplayView(const std::shared_ptr<ui::TreeView>& tree) {
+    // A view not held by a shared_ptr cannot register: fail before anything changes.
+    const std::shared_ptr<IviConfigView> self = tree ? shared_from_this() : nullptr;
     if (m_tv) {
         m_tv->OnExpand.Disconnect(expandHandler_);
         m_tv->OnCollapse.Disconnect(collapseHandler_);
@@ -72,7 +74,7 @@ void IviConfigView::DisplayView(const std::shared_ptr<ui::TreeView>& tree) {
             // it got up to the failure.
         }
     });
-    store_->AttachView(shared_from_this());
+    store_->AttachView(self);
 }
 
 void IviConfigView::ValueView(const std::shared_ptr<ui::ListView>& list) {
@@ -106,6 +108,7 @@ void IviConfigView::ChangeView() {
             ui::Node& root = m_tv->Nodes().Add(kRootKey, rootText, "Close");
             root.Tag(store::GetViewRootKey(displayMode_));
             nodeCounter_ = 1;
+            IndexLogicalNames();
             switch (displayMode_) {
                 case store::Kind_VInstr:
                     AddInstrumentNodes();
@@ -131,6 +134,7 @@ void IviConfigView::ChangeView() {
                 default:
                     break;
             }
+            logicalNamesOf_.clear();
             m_tv->SelectedItem(&root);
             root.Expanded(true);
             // The list is emptied only now, so a failed drawing leaves its old rows.
@@ -211,12 +215,18 @@ void IviConfigView::AddLogicalNameAsChild(const std::string& parentKey,
         AddNode(parentKey, store::GetViewTabCaption(store::Kind_LogicalName), "LogicalNames->",
                 "Close", false)
             .Key();
-    const store::SectionPtr names = store_->FindSection("IviLogicalNames");
-    if (!names)
+    const auto names = logicalNamesOf_.find(win::LowerAscii(itemName));
+    if (names == logicalNamesOf_.end())
         return;
-    for (const store::KeyPtr& key : names->Keys()) {
-        if (win::SameText(key->Value(), itemName))
-            AddNode(folderKey, key->Name(), "LogicalName->" + key->Name(), "LogicalName", false);
+    for (const std::string& name : names->second)
+        AddNode(folderKey, name, "LogicalName->" + name, "LogicalName", false);
+}
+
+void IviConfigView::IndexLogicalNames() {
+    logicalNamesOf_.clear();
+    if (const store::SectionPtr names = store_->FindSection("IviLogicalNames")) {
+        for (const store::KeyPtr& key : names->Keys())
+            logicalNamesOf_[win::LowerAscii(key->Value())].push_back(key->Name());
     }
 }
 

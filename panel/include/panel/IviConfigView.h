@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "store/IConfigView.h"
 #include "store/IviConfig.h"
@@ -89,6 +91,7 @@ class IviConfigView : public store::IConfigView,
     std::string AddReferredItemNode(const std::string& parentKey, const store::Section& section,
                                     const std::string& referrerKey);
     bool HasLogicalNameEntry(const std::string& name) const;
+    void IndexLogicalNames();
 
     ui::Node& AddNode(const std::string& parentKey, const std::string& text, const std::string& tag,
                       const std::string& image, bool expanded);
@@ -112,6 +115,9 @@ class IviConfigView : public store::IConfigView,
     std::shared_ptr<ui::ListView> m_vv;
     std::int32_t displayMode_ = 0;
     std::int32_t nodeCounter_ = 0;
+    // For one drawing: the logical names of IviLogicalNames by the item they name (folded),
+    // in the section's order, so that each instrument's folder need not walk the section.
+    std::unordered_map<std::string, std::vector<std::string>> logicalNamesOf_;
     int expandHandler_ = 0;
     int collapseHandler_ = 0;
     int clickHandler_ = 0;
