@@ -1,5 +1,6 @@
 #include "store/CTolvanerConfigurator.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "ViewSnapshot.h"
@@ -15,13 +16,6 @@ namespace store {
 namespace {
 
 constexpr const char* kSource = "CTolvanerConfigurator";
-
-std::string TypeWord(const std::string& itemName) {
-    std::string typeWord;
-    std::string ownName;
-    SplitSectionName(itemName, typeWord, ownName);
-    return typeWord;
-}
 
 }  // namespace
 
@@ -57,7 +51,8 @@ CConfigTree::Ptr CTolvanerConfigurator::GetView(std::int32_t viewType) {
 }
 
 void CTolvanerConfigurator::BuildTree(Sections sections, const CConfigTree::Ptr& root) {
-    // One entry per item level, each with the items still to add below its parent: the
+    // The path being built, one entry per item level with the items still to add below
+    // its parent; beside it the parents' type words, which prune the level below. The
     // walk keeps its own stack, so a deep configuration and a large MaxLevels cannot
     // exhaust the call stack.
     struct Level {
@@ -66,19 +61,31 @@ void CTolvanerConfigurator::BuildTree(Sections sections, const CConfigTree::Ptr&
         std::size_t next = 0;
     };
     std::vector<Level> levels;
+    TypeWords path;
     const auto enter = [&](Sections items, const CConfigTree::Ptr& parent) {
         if (static_cast<std::int64_t>(levels.size()) >= maxLevels_)
             return;
-        if (PruneSections(items, *parent) > 0)
-            levels.push_back({parent, std::move(items)});
+        if (PruneSections(items, path) == 0)
+            return;
+        levels.push_back({parent, std::move(items)});
+        std::string typeWord;
+        std::string ownName;
+        SplitSectionName(parent->Name(), typeWord, ownName);
+        path.push_back(std::move(typeWord));
     };
     std::unique_ptr<ViewSnapshot> snapshot;
+    const auto configuration = [&]() -> const ViewSnapshot& {
+        if (!snapshot)
+            snapshot = std::make_unique<ViewSnapshot>(*ivi_);
+        return *snapshot;
+    };
 
     enter(std::move(sections), root);
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.sections.size()) {
             levels.pop_back();
+            path.pop_back();
             continue;
         }
         const SectionPtr section = level.sections[level.next++];
@@ -86,38 +93,36 @@ void CTolvanerConfigurator::BuildTree(Sections sections, const CConfigTree::Ptr&
         const bool atTop = levels.size() == 1;
         // The items related to a node at the deepest level are never shown: not looked up.
         const bool deeper = static_cast<std::int64_t>(levels.size()) < maxLevels_;
-        if (deeper && !snapshot)
-            snapshot = std::make_unique<ViewSnapshot>(*ivi_);
 
         Sections related;
         if (deeper)
-            snapshot->WhoReferToMe(section->Name(), related);
+            configuration().WhoReferToMe(section->Name(), path, related);
         const CConfigTree::Ptr attributes = CConfigTree::Create();
         std::string resource;
         const std::int32_t kind = GetSectionTypeCode(section->Name());
-        const bool parentIsInstrument = GetSectionTypeCode(parent->Name()) == Kind_VInstr;
-        for (const KeyPtr& key : section->Keys()) {
-            if (key->ValueType() == ValueType_NoKey)
-                continue;
+        const auto show = [&](const Key& key) {
+            attributes->Add(key.Name(), com::Variant(key.Value()));
+            if (deeper)
+                configuration().WhoIRefer(key.Value(), path, related);
+        };
+        if (kind == Kind_IviLogicalNames && !atTop) {
             // Below the top level the logical-name table shows only the lines that map to
             // the instrument above it.
-            if (kind == Kind_IviLogicalNames && !atTop &&
-                !(parentIsInstrument && key->Value() == parent->Name())) {
-                continue;
+            if (GetSectionTypeCode(parent->Name()) == Kind_VInstr) {
+                for (const KeyPtr& key : configuration().LinesNaming(section, parent->Name()))
+                    show(*key);
             }
-            attributes->Add(key->Name(), com::Variant(key->Value()));
-            if (deeper)
-                snapshot->WhoIRefer(key->Value(), related);
-            if (kind == Kind_Hardware && key->Name() == "ResourceDesc")
-                resource = key->Value();
+        } else {
+            for (const KeyPtr& key : section->Keys()) {
+                if (key->ValueType() == ValueType_NoKey)
+                    continue;
+                show(*key);
+                if (kind == Kind_Hardware && key->Name() == "ResourceDesc")
+                    resource = key->Value();
+            }
         }
-        if (deeper && !resource.empty() && visa_) {
-            // Also for a resource the VISA store lacks: its node has no attributes then.
-            auto visaSection = std::make_shared<Section>();
-            visa_->GetVisaResource(resource, *visaSection);
-            visaSection->SetName("Visa->" + resource);
-            related.push_back(std::move(visaSection));
-        }
+        if (deeper && !resource.empty() && visa_)
+            related.push_back(configuration().VisaResource(*visa_, resource));
 
         const CConfigTree::Ptr node = parent->Add(section->Name(), com::Variant(attributes));
         // A sibling of that name without regard to case refuses the node: it is left out
@@ -127,10 +132,10 @@ void CTolvanerConfigurator::BuildTree(Sections sections, const CConfigTree::Ptr&
     }
 }
 
-std::size_t CTolvanerConfigurator::PruneSections(Sections& sections, const CConfigTree& parent) {
+std::size_t CTolvanerConfigurator::PruneSections(Sections& sections, const TypeWords& above) {
     // Repeated items (letter case counting): the first of each name stays in its place.
-    {
-        std::unordered_set<std::string> seen;
+    if (sections.size() > 1) {
+        std::unordered_set<std::string_view> seen;
         Sections kept;
         kept.reserve(sections.size());
         for (SectionPtr& section : sections) {
@@ -139,14 +144,11 @@ std::size_t CTolvanerConfigurator::PruneSections(Sections& sections, const CConf
         }
         sections = std::move(kept);
     }
-    // Items of a type word that stands on the path above parent (parent's own word does
-    // not count), and the lines before a file's first header.
-    std::unordered_set<std::string> above;
-    for (CConfigTree::Ptr ancestor = parent.Parent(); ancestor; ancestor = ancestor->Parent())
-        above.insert(TypeWord(ancestor->Name()));
+    // Below the top level: items of a type word that stands on the path above the parent
+    // (the parent's own word does not count), and the lines before a file's first header.
     if (!above.empty()) {
         std::erase_if(sections, [&](const SectionPtr& section) {
-            return section->IsNotASection() || above.contains(TypeWord(section->Name()));
+            return section->IsNotASection() || ViewSnapshot::Pruned(above, section->SectionType());
         });
     }
     return sections.size();

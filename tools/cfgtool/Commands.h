@@ -15,5 +15,6 @@ int IviScriptCommand(const Args& args);
 int VisaRoundtripCommand(const Args& args);
 int VisaResourcesCommand(const Args& args);
 int RegsvrCommand(const Args& args);
+int ViewCommand(const Args& args);
 
 }  // namespace cfgtool

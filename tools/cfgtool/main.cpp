@@ -19,7 +19,9 @@ void Usage() {
         "       cfgtool visa-roundtrip IN OUT  read IN as the VISA store does and save it to OUT\n"
         "       cfgtool visa-resources IN      list the VISA resources of IN: name, tab, "
         "interface\n"
-        "       cfgtool regsvr [-u] LIBRARY... register (unregister) in-process servers\n",
+        "       cfgtool regsvr [-u] LIBRARY... register (unregister) in-process servers\n"
+        "       cfgtool view N [--maxlevels M] print view N of the configuration: a node a\n"
+        "                                      line, its attributes after it as @name=value\n",
         stderr);
 }
 
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
         {"visa-roundtrip", cfgtool::VisaRoundtripCommand},
         {"visa-resources", cfgtool::VisaResourcesCommand},
         {"regsvr", cfgtool::RegsvrCommand},
+        {"view", cfgtool::ViewCommand},
     };
     if (argc < 2 || !commands.contains(argv[1])) {
         Usage();

@@ -65,13 +65,14 @@ class CTolvanerConfigurator : public virtual com::IUnknown {
 
   private:
     using Sections = std::vector<std::shared_ptr<Section>>;
+    using TypeWords = std::vector<std::string>;
 
     // Adds below root a node for each of the sections and, level by level down to
     // MaxLevels, the items related to each.
     void BuildTree(Sections sections, const CConfigTree::Ptr& root);
-    // Takes out repeated items and items whose type word stands on parent's path above
-    // parent; answers how many are left.
-    static std::size_t PruneSections(Sections& sections, const CConfigTree& parent);
+    // Takes out repeated items and, below the top level, items of the type words above
+    // the parent on its path; answers how many are left.
+    static std::size_t PruneSections(Sections& sections, const TypeWords& above);
 
     // The operation-node interpreter.
     void ApplyOperations(const CConfigTree::Ptr& view);

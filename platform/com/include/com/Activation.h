@@ -90,8 +90,9 @@ struct ServedClass {
     std::function<ObjectPtr()> make;
 };
 // What a server library's DllGetClassObject, DllRegisterServer and DllUnregisterServer
-// do for the classes it serves; self is an address inside the library (its own
-// DllRegisterServer), which names the file to register.
+// do for the classes it serves; self is an address inside the library, which names the
+// file to register: one of a name no other library exports (a function of internal
+// linkage), since an exported name may resolve to a library loaded before this one.
 HRESULT GetServedClassObject(const std::vector<ServedClass>& classes, const CLSID& clsid,
                              ClassFactoryPtr* factory);
 HRESULT RegisterServedClasses(const std::vector<ServedClass>& classes, const void* self);

@@ -4,20 +4,21 @@
 #include "com/Activation.h"
 #include "win/Dll.h"
 
-// served: a function answering the library's const std::vector<com::ServedClass>&;
+// served: a function of internal linkage (in an unnamed namespace) answering the library's
+// const std::vector<com::ServedClass>&; its address names the library's file, since an
+// exported name such as DllRegisterServer may resolve to a library loaded earlier;
 // canUnload: an expression true when no object of the library is alive.
-#define TVIO_COM_SERVER_EXPORTS(served, canUnload)                                            \
-    TVIO_EXPORT com::HRESULT DllCanUnloadNow() {                                              \
-        return (canUnload) ? com::S_OK : com::S_FALSE;                                        \
-    }                                                                                         \
-    TVIO_EXPORT com::HRESULT DllGetClassObject(const com::CLSID& clsid,                       \
-                                               com::ClassFactoryPtr* factory) {               \
-        return com::GetServedClassObject(served(), clsid, factory);                           \
-    }                                                                                         \
-    TVIO_EXPORT com::HRESULT DllRegisterServer() {                                            \
-        return com::RegisterServedClasses(served(),                                           \
-                                          reinterpret_cast<const void*>(&DllRegisterServer)); \
-    }                                                                                         \
-    TVIO_EXPORT com::HRESULT DllUnregisterServer() {                                          \
-        return com::UnregisterServedClasses(served());                                        \
+#define TVIO_COM_SERVER_EXPORTS(served, canUnload)                                           \
+    TVIO_EXPORT com::HRESULT DllCanUnloadNow() {                                             \
+        return (canUnload) ? com::S_OK : com::S_FALSE;                                       \
+    }                                                                                        \
+    TVIO_EXPORT com::HRESULT DllGetClassObject(const com::CLSID& clsid,                      \
+                                               com::ClassFactoryPtr* factory) {              \
+        return com::GetServedClassObject(served(), clsid, factory);                          \
+    }                                                                                        \
+    TVIO_EXPORT com::HRESULT DllRegisterServer() {                                           \
+        return com::RegisterServedClasses(served(), reinterpret_cast<const void*>(&served)); \
+    }                                                                                        \
+    TVIO_EXPORT com::HRESULT DllUnregisterServer() {                                         \
+        return com::UnregisterServedClasses(served());                                       \
     }
