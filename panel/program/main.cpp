@@ -1,9 +1,12 @@
 // TVCfgLib: the configuration panel, and the server of the TolvanerConfigLib classes.
 #include <QApplication>
+#include <QTimer>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "Tour.h"
 #include "com/ComError.h"
 #include "panel/PanelServer.h"
 #include "panel/moduleInstCnfg.h"
@@ -40,5 +43,15 @@ int main(int argc, char** argv) {
     if (ui::App().Forms().empty())
         return 0;
     binding.Sync();
-    return app.exec();
+    // TVIO_PANEL_TOUR=FOLDER: walk every view once the window is up, save a picture of
+    // each there, and close.
+    int tourResult = 0;
+    if (const char* folder = std::getenv("TVIO_PANEL_TOUR")) {
+        const std::string tourFolder = folder;
+        QTimer::singleShot(0, &app, [&binding, &tourResult, tourFolder] {
+            tourResult = panel::RunTour(binding, tourFolder);
+        });
+    }
+    const int result = app.exec();
+    return tourResult != 0 ? tourResult : result;
 }

@@ -58,7 +58,8 @@ TEST(Switches, MainOpensTheWindowOnlyWithoutAServerSwitch) {
         ui::Form* window = ui::App().FindForm("frmConfig");
         ASSERT_NE(window, nullptr) << line;
         EXPECT_TRUE(window->Visible());
-        EXPECT_EQ(window->Caption(), "Tolvaner Configuration Panel");
+        // The machine has no VXIplug&play root: the caption names the file in the folder.
+        EXPECT_EQ(window->Caption(), "Tolvaner Configuration Panel - ivi.ini");
     }
     panel::SetCommandLine("");
 }

@@ -1,17 +1,166 @@
-// The panel's main window. For now only its frame: the caption; its controls, views and
-// commands come with the main window's own work.
+// The panel's main window: tabs of the configuration views above a tree and an attribute
+// list, the View and Passports menus, a status bar, the close prompt, the user's settings,
+// saving, the edit lock and the start of the wizard.
+//
+// The window makes one configurator when it loads and keeps it for its life; it takes the
+// IVI and VISA stores from it and has the IVI view draw them into the tree and the list.
+// Loading and laying out skip a failing step and go on with the next one.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "com/Variant.h"
+#include "store/CConfigTree.h"
 #include "ui/Form.h"
 
+namespace store {
+class CTolvanerConfigurator;
+class IviConfig;
+class Passports;
+class VisaConfig;
+}  // namespace store
+
+namespace ui {
+class Node;
+}
+
 namespace panel {
+
+class IviConfigView;
+
+// The wizard component the window starts.
+inline constexpr const char* kWizardProgId = "TolvanerConfigWiz.CWizard";
+// Per-user settings of the window: application string 10, this section.
+inline constexpr const char* kSettingsSection = "Startup";
 
 class frmConfig : public ui::Form {
   public:
     frmConfig();
+    ~frmConfig() override;
+
+    // The node selected in the tree, or null.
+    ui::Node* SelectedTreeNode() const;
+    // The help context, 1 while it is not above 0.
+    std::int32_t CurrentHelpContext() const;
+    // The view kind of the selected tab; 0 when none is selected or it cannot be read.
+    std::int32_t CurrentDisplayMode() const;
+
+    // The shell.
+    // Scales the "Logo" image to the status bar's height into the bar's "Logo" panel.
+    void ShowStatusLogo();
+    // Help contexts of the menus, the View-by items 1 to 7 and one Passports item per
+    // passport of the list.
+    void BuildViewMenus();
+    // One tab per checked view (every view while "All" is checked; the VISA view only with
+    // a VISA store), then the tab of the view shown, else the first; no tab at all raises.
+    void ApplyViewTabs();
+    void AddViewTab(std::int32_t kind);
+    void ShowFeedback(const std::string& text);
+    // The title alone for the default IVI file, else with " - " and the file, or " - [.ini]"
+    // when the store has no file.
+    void UpdateCaption();
+    // Draws the view of the selected tab anew and lists the selected node's attributes.
+    void RefreshView();
+
+    // The user's settings (application string 10, section "Startup").
+    bool LoadViewSettings();
+    void DefaultViewSettings();
+    void ReadViewSettings(const std::string& application);
+    void RestoreSelectedView();
+    // Width, height and window state, each number range-checked: a bad one raises and
+    // leaves the rest undone.
+    void RestoreWindowPlacement();
+    // Every setting; without a selected tab "SelectedView" is left as it was.
+    void SaveUserSettings();
+    void SaveViewSettings(const std::string& application);
+
+    // Saving, the edit lock and the wizard.
+    // Passports, then the IVI store (an empty name: its own file), then the VISA store;
+    // true when the IVI file was written. A failed passport save shows the error, a failed
+    // VISA save message 5004. Raises nothing.
+    bool SaveConfiguration(const std::string& fileName);
+    // Opens a transaction of the instruments view as the edit lock; false when the
+    // configurator refuses.
+    bool AcquireExclusiveAccess();
+    // Rolls the configurator's transaction back; false when it refuses.
+    bool ReleaseExclusiveAccess();
+    void EnterWizardMode();
+    void LeaveWizardMode();
+    bool StartWizard();
+    // Rolls back what the wizard left open and takes the edit lock again (without it the
+    // window is read-only), then answers whether the wizard changed the configuration.
+    bool FinishWizard();
+
+    // What the window holds.
+    const std::shared_ptr<store::CTolvanerConfigurator>& Configurator() const {
+        return configurator_;
+    }
+    const std::shared_ptr<store::IviConfig>& IviStore() const { return iviConfig_; }
+    const std::shared_ptr<store::VisaConfig>& VisaStore() const { return visaConfig_; }
+    const std::shared_ptr<store::Passports>& PassportList() const { return passports_; }
+    const std::shared_ptr<IviConfigView>& ConfigView() const { return view_; }
+    const store::CConfigTree::Ptr& EditLockView() const { return editLockView_; }
+    bool IsLoading() const { return loading_; }
+    bool IsWizardMode() const { return wizardMode_; }
+    bool InstructionsShown() const { return instructionsShown_; }
+    // The Instructions item is checked and enabled.
+    bool ViewInstructions() const;
 
   protected:
     void CreateControls() override;
+    // The configurator the window loads with: a new one, which reads the files.
+    virtual std::shared_ptr<store::CTolvanerConfigurator> NewConfigurator();
+
+  private:
+    void Form_Initialize();
+    void Form_Load();
+    void Form_Resize();
+    void Form_QueryUnload(int& cancel, int unloadMode);
+    void Form_Unload(int& cancel);
+
+    void LayOutControls();
+    void TakeTheEditLock();
+    void BindTheView();
+    void HideTheInstructionsPane();
+    void StartTheWizardIfAsked();
+    void StopContextLookup();
+    void CloseRequest(int& cancel);
+    void Teardown();
+    void DisableSaving();
+
+    void TabStrip1_Click();
+    void TabStrip1_GotFocus();
+    void menuViewBy_Click(ui::Menu& item);
+    void menuPassportList_Click(ui::Menu& item);
+    void timerShowWizard_Timer();
+    void tvTree_Expand(ui::Node& node);
+    void tvTree_Collapse(ui::Node& node);
+
+    // The IVI view; raises 91 when there is none.
+    IviConfigView& View() const;
+    store::IviConfig& Ivi() const;
+    // A message box with the panel's title and help file.
+    int Message(const std::string& prompt, int buttons, std::int32_t helpContext) const;
+    int Message(std::int32_t stringId, int buttons, std::int32_t helpContext) const;
+
+    std::shared_ptr<store::IviConfig> iviConfig_;
+    std::shared_ptr<store::VisaConfig> visaConfig_;
+    std::shared_ptr<store::CTolvanerConfigurator> configurator_;
+    std::shared_ptr<store::Passports> passports_;
+    std::shared_ptr<IviConfigView> view_;
+    store::CConfigTree::Ptr editLockView_;
+    std::int32_t helpContext_ = 0;
+    bool instructionsShown_ = true;
+    bool instructionsDocked_ = true;
+    bool loading_ = true;
+    bool firstTabStripFocus_ = true;
+    bool embeddedViewer_ = false;
+    bool wizardMode_ = false;
+    com::ObjectPtr wizard_;
+    // The program's help file; empty until online help is set up.
+    std::string helpFile_;
 };
 
 }  // namespace panel

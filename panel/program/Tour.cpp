@@ -1,0 +1,65 @@
+#include "Tour.h"
+
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "ui/Application.h"
+#include "ui/Form.h"
+#include "ui/ListView.h"
+#include "ui/TabStrip.h"
+#include "ui/TreeView.h"
+#include "ui/UserInput.h"
+#include "uiqt/QtBinding.h"
+
+namespace panel {
+
+int RunTour(uiqt::QtBinding& binding, const std::string& folder) {
+    ui::Form* window = ui::App().FindForm("frmConfig");
+    if (!window) {
+        std::fprintf(stderr, "tour: the main window is not open\n");
+        return 1;
+    }
+    std::filesystem::create_directories(folder);
+    auto tabs = window->Get<ui::TabStrip>("TabStrip1");
+    auto tree = window->Get<ui::TreeView>("tvTree");
+    auto list = window->Get<ui::ListView>("lvAttributes");
+    int failures = 0;
+    std::vector<ui::Tab*> shown;
+    for (const auto& tab : tabs->Tabs())
+        shown.push_back(tab.get());
+    int n = 0;
+    for (ui::Tab* tab : shown) {
+        ++n;
+        if (!ui::UserInput::SelectTab(*tab)) {
+            std::fprintf(stderr, "tour: tab %s cannot be selected\n", tab->Key().c_str());
+            ++failures;
+            continue;
+        }
+        const auto& roots = tree->Nodes().Roots();
+        if (!roots.empty() && roots[0]->Child())
+            ui::UserInput::ClickNode(*roots[0]->Child());
+        binding.Sync();
+        const std::string file = folder + "/panel-" + std::to_string(n) + "-" + tab->Key() + ".png";
+        QWidget* widget = binding.WidgetOf(*window);
+        if (!widget || !widget->grab().save(QString::fromStdString(file))) {
+            std::fprintf(stderr, "tour: %s cannot be written\n", file.c_str());
+            ++failures;
+        }
+        std::printf("%s %d %d\n", tab->Key().c_str(), tree->Nodes().Count(),
+                    list->ListItems().Count());
+    }
+    std::fflush(stdout);
+    if (!ui::UserInput::CloseForm(*window)) {
+        std::fprintf(stderr, "tour: the main window did not close\n");
+        QCoreApplication::exit(1);
+        return 1;
+    }
+    return failures == 0 && !shown.empty() ? 0 : 1;
+}
+
+}  // namespace panel

@@ -1,0 +1,18 @@
+// A walk through the main window for screenshots and smoke tests: every view tab is
+// selected as a user would, the first item of each view is clicked, the window is drawn
+// into "<folder>/panel-<n>-<tab key>.png", and the window is closed.
+#pragma once
+
+#include <string>
+
+namespace uiqt {
+class QtBinding;
+}
+
+namespace panel {
+
+// Prints one line per view: the tab key, the tree's node count and the attribute rows.
+// Answers the program's exit code: 0 when every view was drawn and saved.
+int RunTour(uiqt::QtBinding& binding, const std::string& folder);
+
+}  // namespace panel

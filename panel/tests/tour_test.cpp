@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "WindowTesting.h"
+#include "win/Paths.h"
+
+namespace {
+
+using window_testing::WindowMachine;
+
+// The real program on the fixture's machine folder, with every view switched on, walks
+// the views and leaves a picture of each in the build folder.
+TEST(Tour, TheProgramShowsEveryViewAndCloses) {
+    WindowMachine machine;
+    WindowMachine::Setting("UserSettings", "True");
+    WindowMachine::Setting("ViewAll", "True");
+    const std::filesystem::path shots = std::filesystem::path(PANEL_SHOT_DIR) / "panel-tour";
+    std::filesystem::remove_all(shots);
+    const std::filesystem::path out = machine.Root() / "tour.txt";
+    const std::filesystem::path errors = machine.Root() / "tour-errors.txt";
+    const std::string program = (win::ProgramFolder() / "TVCfgLib").string();
+    const int status = std::system(("TVIO_PANEL_TOUR='" + shots.string() + "' '" + program +
+                                    "' >'" + out.string() + "' 2>'" + errors.string() + "'")
+                                       .c_str());
+    const std::string printed = testing_support::ReadAll(out);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << printed << testing_support::ReadAll(errors);
+
+    const std::vector<std::string> keys = {"VInstr",       "Driver", "LogicalName", "Hardware",
+                                           "DefaultSetup", "Class",  "Visa"};
+    std::istringstream lines(printed);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::string key;
+        int nodes = 0, rows = 0;
+        ASSERT_TRUE(lines >> key >> nodes >> rows) << printed;
+        EXPECT_EQ(key, keys[i]);
+        // The root and at least one item, whose attributes are listed.
+        EXPECT_GT(nodes, 1) << key;
+        EXPECT_GT(rows, 0) << key;
+        const auto shot = shots / ("panel-" + std::to_string(i + 1) + "-" + key + ".png");
+        ASSERT_TRUE(std::filesystem::exists(shot)) << shot;
+        EXPECT_GT(std::filesystem::file_size(shot), 1000u) << shot;
+    }
+    // Closed by the close box: the settings of the last view were written.
+    EXPECT_EQ(WindowMachine::Setting("SelectedView"), "Visa");
+}
+
+}  // namespace
