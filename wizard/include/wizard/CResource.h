@@ -43,7 +43,7 @@ class CResource {
     std::string BuildName(const CSettingsPtr& settings) const;
 
   private:
-    void UpdateConfiguration(const CSettings& settings);
+    void UpdateConfiguration(CSettings& settings);
     void RemoveAddressSettings();
     void ParseName();
     CSettings& Bag() const;

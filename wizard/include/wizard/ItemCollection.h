@@ -38,8 +38,7 @@ class ItemCollection {
   protected:
     // newItemsOnTree: a new item is initialised on the collection's own tree (else on
     // none); strict: Item and NewEnum raise 5 before Initialize.
-    ItemCollection(std::string className, std::string typeWord, bool newItemsOnTree,
-                   bool strict);
+    ItemCollection(std::string className, std::string typeWord, bool newItemsOnTree, bool strict);
     ~ItemCollection() = default;
 
     // Files the item under the key, by default its "Name"; a key filed already raises 457.

@@ -1,0 +1,102 @@
+#include "wizard/CConfigurator.h"
+
+#include "WizardErrors.h"
+#include "com/Activation.h"
+#include "store/CTolvanerConfigurator.h"
+#include "wizard/CConnections.h"
+#include "wizard/CDrivers.h"
+#include "wizard/CInstruments.h"
+#include "wizard/CResources.h"
+
+namespace wizard {
+
+namespace {
+
+constexpr const char* kClass = "CConfigurator";
+
+// Made and kept before it is filled, so that a collection whose tree could not be had
+// stays held, uninitialised.
+template <typename Collection, typename Fill>
+std::shared_ptr<Collection> OnFirstUse(std::shared_ptr<Collection>& held, Fill fill) {
+    if (!held) {
+        held = std::make_shared<Collection>();
+        held->Initialize(fill());
+    }
+    return held;
+}
+
+}  // namespace
+
+CConfigurator::CConfigurator() = default;
+
+CConfigurator::~CConfigurator() {
+    instruments_.reset();
+    drivers_.reset();
+    connections_.reset();
+    resources_.reset();
+    configurator_.reset();
+}
+
+void CConfigurator::Initialize() {
+    if (!configurator_) {
+        configurator_ =
+            com::CreateInstanceAs<store::CTolvanerConfigurator>(store::CLSID_CTolvanerConfigurator);
+    }
+    if (configurator_)
+        state_ = State_Initialized;
+}
+
+void CConfigurator::Update(const CSettingsPtr& settings) {
+    if (state_ != State_Initialized)
+        throw NotInitialized(kClass);
+    if (!settings)
+        throw EmptySettings(kClass);
+    if (settings->Count() > 0)
+        Instruments()->Update(settings);
+    state_ = State_Updated;
+}
+
+store::CConfigTree::Ptr CConfigurator::Save() {
+    if (state_ != State_Updated)
+        throw com::ComError(5, kClass,
+                            std::string("This instance of ") + kClass + " is not updated.");
+    const store::CConfigTree::Ptr tree = Instruments()->Save();
+    Configurator()->CommitTransaction(tree);
+    state_ = State_Saved;
+    return tree;
+}
+
+const ConfiguratorPtr& CConfigurator::Configurator() const {
+    if (!configurator_)
+        throw NotInitialized(kClass);
+    return configurator_;
+}
+
+void CConfigurator::Configurator(ConfiguratorPtr configurator) {
+    if (state_ != State_New)
+        throw AlreadyInitialized(kClass);
+    configurator_ = std::move(configurator);
+}
+
+std::shared_ptr<CConnections> CConfigurator::Connections() {
+    return OnFirstUse(connections_,
+                      [&] { return Configurator()->GetView(store::Configurator_Hardware); });
+}
+
+std::shared_ptr<CResources> CConfigurator::Resources() {
+    return OnFirstUse(resources_,
+                      [&] { return Configurator()->GetView(store::Configurator_VISAResource); });
+}
+
+std::shared_ptr<CDrivers> CConfigurator::Drivers() {
+    return OnFirstUse(
+        drivers_, [&] { return Configurator()->GetView(store::Configurator_InstrumentDriver); });
+}
+
+std::shared_ptr<CInstruments> CConfigurator::Instruments() {
+    return OnFirstUse(instruments_, [&] {
+        return Configurator()->BeginTransaction(store::Configurator_VirtualInstrument);
+    });
+}
+
+}  // namespace wizard

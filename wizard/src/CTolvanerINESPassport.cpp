@@ -1,0 +1,9 @@
+#include "wizard/CTolvanerINESPassport.h"
+
+namespace wizard {
+
+CTolvanerINESPassport::CTolvanerINESPassport()
+    : CPassportDescriber("CTolvanerINESPassport", "TnViInes.dll", 5003,
+                         "\\TnViInes\\TnViInes.ini") {}
+
+}  // namespace wizard
