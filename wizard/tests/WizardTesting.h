@@ -8,6 +8,7 @@
 
 #include "com/Activation.h"
 #include "com/ComError.h"
+#include "com/Text.h"
 #include "store/CConfigTree.h"
 #include "store/CTolvanerConfigurator.h"
 #include "testing/TestMachine.h"
@@ -100,6 +101,15 @@ inline store::CConfigTree::Ptr Node(
     for (const auto& [key, value] : attributes)
         values->Add(key, com::Variant(value));
     return parent->Add(name, com::Variant(com::ObjectPtr(values)));
+}
+
+// The direct child of that name (without regard to case), or null.
+inline store::CConfigTree::Ptr Child(const store::CConfigTree::Ptr& node, const std::string& name) {
+    for (std::int32_t i = 1; node && i <= node->ChildCount(); ++i) {
+        if (com::SameText(node->ChildAt(i)->Name(), name))
+            return node->ChildAt(i);
+    }
+    return nullptr;
 }
 
 // A view tree as text: one line per node in pre-order, two blanks of indent per level,
