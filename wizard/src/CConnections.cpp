@@ -12,6 +12,8 @@ template class ItemCollection<CConnection>;
 CConnections::CConnections() : ItemCollection("CConnections", "Hardware", false, true) {}
 
 CConnections::ItemPtr CConnections::Match(const CSettingsPtr& settings) const {
+    if (!settings)
+        throw NoObject(ClassName());
     if (const CSettingPtr hardware = settings->Item("Hardware")) {
         if (ItemPtr found = Item(hardware->Value()))
             return found;

@@ -9,6 +9,8 @@ template class ItemCollection<CDriver>;
 CDrivers::CDrivers() : ItemCollection("CDrivers", "Driver", false, true) {}
 
 CDrivers::ItemPtr CDrivers::Match(const CSettingsPtr& settings) const {
+    if (!settings)
+        throw NoObject(ClassName());
     if (const CSettingPtr driver = settings->Item("Driver")) {
         if (ItemPtr found = Item(driver->Value()))
             return found;

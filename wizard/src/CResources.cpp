@@ -9,6 +9,8 @@ template class ItemCollection<CResource>;
 CResources::CResources() : ItemCollection("CResources", "Visa", false, true) {}
 
 CResources::ItemPtr CResources::Match(const CSettingsPtr& settings) const {
+    if (!settings)
+        return nullptr;
     try {
         std::string wanted;
         if (const CSettingPtr resourceDesc = settings->Item("ResourceDesc"))

@@ -73,7 +73,9 @@ TEST(CConfiguratorModel, WhileThePanelHoldsItsTransactionTheInstrumentsCannotBeR
     EXPECT_EQ(e.Number(), 5);
     EXPECT_EQ(e.Source(), "CTolvanerConfigurator");
     EXPECT_TRUE(model.Instruments()->NewEnum().empty());
-    EXPECT_EQ(Raised([&] { model.Update(Bag({{"OriginalName", "VInstr->Dmm1"}})); }).Source(),
+    EXPECT_EQ(Raised([&] {
+                  model.Update(Bag({{"OriginalName", "VInstr->Dmm1"}}));
+              }).Source(),
               "CInstruments");
     EXPECT_EQ(model.State(), 0);
 }
@@ -131,10 +133,12 @@ TEST(CConfiguratorModel, CommitsAnAddedChangedOrDeletedInstrument) {
         EXPECT_EQ(model->State(), 2);
         for (const auto& [view, text] : c.present)
             EXPECT_NE(Dump(machine.configurator->GetView(view)).find(text), std::string::npos)
-                << view << "\n" << text << Dump(machine.configurator->GetView(view));
+                << view << "\n"
+                << text << Dump(machine.configurator->GetView(view));
         for (const auto& [view, text] : c.absent)
             EXPECT_EQ(Dump(machine.configurator->GetView(view)).find(text), std::string::npos)
-                << view << "\n" << text;
+                << view << "\n"
+                << text;
         // The configurator writes no file.
         EXPECT_EQ(machine.ReadFile(std::string("drives/c/") + WizardMachine::kIviConf), files);
     }

@@ -169,10 +169,10 @@ TEST_F(InstrumentTest, DeletingWritesOnlyTheMarker) {
 
     CInstrument fresh;
     EXPECT_EQ(Raised([&] { fresh.Update(Bag({})); }).Number(), 5);
-    EXPECT_EQ(Raised([&] { fresh.Initialize(Child(tree_, "VInstr->Dmm1")->ChildAt(2)); })
-                  .Description(),
-              "Initialize's Configurator argument does not contain instrument configuration "
-              "information.");
+    EXPECT_EQ(
+        Raised([&] { fresh.Initialize(Child(tree_, "VInstr->Dmm1")->ChildAt(2)); }).Description(),
+        "Initialize's Configurator argument does not contain instrument configuration "
+        "information.");
     EXPECT_EQ(Raised([&] { dmm->Update(nullptr); }).Number(), -1);
 }
 

@@ -101,8 +101,8 @@ TEST(ItemCollections, UpdateFailuresAndNewInstruments) {
               "Update's Settings parameter cannot be empty.");
     // A new item whose name is filed already is not added.
     const auto e = Raised([&] {
-        resources.Update(Bag(
-            {{"OriginalName", "Visa->"}, {"Port", "gpib0"}, {"InstrumentAddress", "5"}}));
+        resources.Update(
+            Bag({{"OriginalName", "Visa->"}, {"Port", "gpib0"}, {"InstrumentAddress", "5"}}));
     });
     EXPECT_EQ(e.Number(), -1);
     EXPECT_EQ(e.Description(), "An unexpected error occurred during Update operation.");
