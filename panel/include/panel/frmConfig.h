@@ -26,7 +26,7 @@ class VisaConfig;
 namespace ui {
 class ListItem;
 class Node;
-}
+}  // namespace ui
 
 namespace panel {
 

@@ -73,8 +73,7 @@ class frmKeyEdit : public ui::Form {
     bool Run(const Setup& setup);
     void ShowNameRow(bool editable);
     void ShowValueRow(const store::TextCollection* choices);
-    void FillList(ui::Form& form, int index, const store::TextCollection& choices);
-    void PlaceControls();
+    void FillList(int index, const store::TextCollection& choices);
     void FocusValueControl();
     com::ComError IllegalType(const char* description) const;
 
