@@ -118,9 +118,6 @@ void frmKeyEdit::CreateControls() {
         const auto storeChoice = [this, list] { value_ = list->Text(); };
         combo->OnClick.Connect(storeChoice);
         combo->OnLostFocus.Connect(storeChoice);
-        // Typed text counts as soon as it is typed: Enter clicks OK without the list
-        // losing the focus, and the typed value must not be lost.
-        combo->OnChange.Connect(storeChoice);
     }
     save->OnClick.Connect([this] { cmdSave_Click(); });
     cancel->OnClick.Connect([this] { cmdCancel_Click(); });
