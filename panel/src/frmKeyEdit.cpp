@@ -7,6 +7,7 @@
 #include "ui/CommonDialog.h"
 #include "ui/Constants.h"
 #include "ui/Label.h"
+#include "ui/MessageBox.h"
 #include "ui/TextBox.h"
 
 namespace panel {
@@ -15,6 +16,8 @@ namespace {
 
 constexpr std::int32_t kIllegalType = com::Hr(0x80040200);
 constexpr std::int32_t kEditorCaption = 12;
+constexpr std::int32_t kPanelTitle = 10;
+constexpr std::int32_t kInvalidName = 1108;
 
 // comboValue elements: the typing list and the choosing list.
 constexpr int kOpenList = 0;
@@ -32,6 +35,17 @@ constexpr float kGap = 60;
 // The common file dialog's flags for an existing file: OFN_HIDEREADONLY,
 // OFN_PATHMUSTEXIST, OFN_FILEMUSTEXIST.
 constexpr int kOpenFlags = 0x4 | 0x800 | 0x1000;
+
+// Whether a new key name reads back as the name of its line: "=" or ";" would cut it
+// short (";" would leave a line without a name, its attribute lost) and a leading "["
+// could make the written line read as a section header. An empty name is taken: the line
+// then has no name.
+bool StandsAsKeyName(const std::string& name) {
+    if (name.find_first_of(std::string("=;\r\n\0", 5)) != std::string::npos)
+        return false;
+    const auto first = name.find_first_not_of(' ');
+    return first == std::string::npos || name[first] != '[';
+}
 
 }  // namespace
 
@@ -334,7 +348,18 @@ void frmKeyEdit::FocusValueControl() {
     }
 }
 
+// A new key name that would not stand as the name of its line keeps the dialog open.
 void frmKeyEdit::cmdSave_Click() {
+    if (key_ && nameEditable_ && name_ != key_->Name() && !StandsAsKeyName(name_)) {
+        ui::MsgBox(store::StoreText(kInvalidName), ui::Buttons::OKOnly,
+                   store::StoreText(kPanelTitle), helpFile_, 1);
+        try {
+            Get<ui::TextBox>("txtName")->SetFocus();
+        } catch (const com::ComError&) {
+            // The name box keeps its text; the user can still reach it.
+        }
+        return;
+    }
     Unload();
 }
 

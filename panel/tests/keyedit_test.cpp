@@ -373,6 +373,31 @@ TEST_F(KeyEditTest, ARenameRebuildsTheLine) {
     }
 }
 
+TEST_F(KeyEditTest, ANameThatWouldNotReadBackKeepsTheDialogOpen) {
+    editor->HelpFile("C:\\panel.chm");
+    for (const char* bad : {"a=b", "a;b", "[Gain", " [Gain"}) {
+        SCOPED_TRACE(bad);
+        const auto key = MakeKey("Range = 10", 1, false);
+        const std::size_t boxes = user.MessageBoxes().size();
+        ThenOk([&](ui::Form& f) {
+            TxtName(f).SelText(bad);
+            TxtValue(f).SelText("5]");
+            user.Click(Button(f, "cmdSave"));
+            EXPECT_TRUE(f.Visible());
+            EXPECT_TRUE(TxtName(f).HasFocus());
+            TxtName(f).Text("Gain");
+        });
+        EXPECT_TRUE(editor->KeyEdit(key, nullptr));
+        ASSERT_EQ(user.MessageBoxes().size(), boxes + 1);
+        const ui::MessageBoxRequest& box = user.MessageBoxes().back();
+        EXPECT_EQ(box.prompt, "The name specified is an invalid IVI Resource name.");
+        EXPECT_EQ(box.title, "Tolvaner Configuration Panel");
+        EXPECT_EQ(box.helpFile, "C:\\panel.chm");
+        EXPECT_EQ(key->Name(), "Gain");
+        EXPECT_EQ(key->Value(), "5]");
+    }
+}
+
 TEST_F(KeyEditTest, AFixedNameCannotChange) {
     const auto key = MakeKey("Description = x", 1);
     bool nameBox = true;
