@@ -146,6 +146,7 @@ void frmConfig::CreateControls() {
     });
     GetMenu("menuFileExit").OnClick.Connect([this](ui::Menu&) { Unload(); });
     GetMenu("menuHelpShowWizard").OnClick.Connect([this](ui::Menu&) { EnterWizardMode(); });
+    CreateAttributeControls();
 }
 
 std::shared_ptr<store::CTolvanerConfigurator> frmConfig::NewConfigurator() {
@@ -223,6 +224,7 @@ void frmConfig::Form_Load() {
         instructionsShown_ = ViewInstructions();
         helpContext_ = 1;
     });
+    Step([this] { SelectDriverForm(); });
     Step([this] { HideTheInstructionsPane(); });
     Step([this] { RestoreWindowPlacement(); });
     Step([this] { CenterForm(*this, nullptr); });
@@ -368,6 +370,7 @@ void frmConfig::CloseRequest(int& cancel) {
     GetMenu("menuViewInstructions").Checked(false);
     instructionsShown_ = false;
     StopContextLookup();
+    UnloadSelectDriverForm();
 }
 
 void frmConfig::StopContextLookup() {

@@ -13,6 +13,7 @@
 
 #include "com/Variant.h"
 #include "store/CConfigTree.h"
+#include "store/Key.h"
 #include "ui/Form.h"
 
 namespace store {
@@ -23,12 +24,15 @@ class VisaConfig;
 }  // namespace store
 
 namespace ui {
+class ListItem;
 class Node;
-}
+}  // namespace ui
 
 namespace panel {
 
 class IviConfigView;
+class frmKeyEdit;
+class frmSelectDriver;
 
 // The wizard component the window starts.
 inline constexpr const char* kWizardProgId = "TolvanerConfigWiz.CWizard";
@@ -108,6 +112,22 @@ class frmConfig : public ui::Form {
     // The Instructions item is checked and enabled.
     bool ViewInstructions() const;
 
+    // The attribute list and its editor.
+    // The attribute editor, made on first use and kept for the window's life.
+    frmKeyEdit& KeyEditor();
+    // The hidden window whose list the choice menus fill; loaded when it is not.
+    frmSelectDriver& SelectDriverForm();
+    // Replaces the elements above the lowest of the menu array by one per item of that
+    // type word (full item names as captions, in the store's order).
+    void FillChoicesMenu(const std::string& menuArray, const std::string& typeWord);
+    // Makes the row (none: no row) the attribute list's selected row.
+    void SelectAttributeItem(ui::ListItem* row);
+    // Edits the attribute of the selected item with the choices it calls for, then carries
+    // the edit on to the stores. visaResourceAdded: a hardware item's ResourceDesc was
+    // confirmed (and its resource offered to the VISA store), so the whole view is to be
+    // redrawn. True when the editor was confirmed and the key is changed. Raises nothing.
+    bool EditAttribute(const store::KeyPtr& key, bool& visaResourceAdded);
+
   protected:
     void CreateControls() override;
     // The configurator the window loads with: a new one, which reads the files.
@@ -138,6 +158,18 @@ class frmConfig : public ui::Form {
     void tvTree_Expand(ui::Node& node);
     void tvTree_Collapse(ui::Node& node);
 
+    // The attribute list's events, its popup and the popup's commands.
+    void CreateAttributeControls();
+    void lvAttributes_DblClick();
+    void lvAttributes_GotFocus();
+    void lvAttributes_ItemClick(ui::ListItem& item);
+    void lvAttributes_MouseDown(int button, int shift, float x, float y);
+    void lvAttributes_MouseMove(int button, int shift, float x, float y);
+    void lvAttributes_MouseUp(int button, int shift, float x, float y);
+    void AddAttributeWithEditor();
+    void mnuRemoveKey_Click();
+    void UnloadSelectDriverForm();
+
     // The IVI view; raises 91 when there is none.
     IviConfigView& View() const;
     store::IviConfig& Ivi() const;
@@ -159,6 +191,8 @@ class frmConfig : public ui::Form {
     bool embeddedViewer_ = false;
     bool wizardMode_ = false;
     com::ObjectPtr wizard_;
+    std::shared_ptr<frmKeyEdit> keyEditor_;
+    std::shared_ptr<frmSelectDriver> selectDriver_;
     // The program's help file; empty until online help is set up.
     std::string helpFile_;
 };
