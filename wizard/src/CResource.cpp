@@ -141,8 +141,8 @@ void CResource::Update(const CSettingsPtr& settings) {
         // has no address name yet); otherwise it stays as it was, whatever "Name" the bag held, so
         // a secondary address or an INSTR form survives an update that moved nothing.
         const std::optional<std::string> after = AddressKey(Bag(), oldName);
-        const bool rebuild = GetHostType(oldName) == Host_Unknown || !before || !after ||
-                             *before != *after;
+        const bool rebuild =
+            GetHostType(oldName) == Host_Unknown || !before || !after || *before != *after;
         own->Value(rebuild ? RebuildName(oldName) : oldName);
         RemoveAddressSettings();
         ParseName();
