@@ -151,13 +151,13 @@ void formAbout::FillInstalledDrivers() {
 
     const store::CConfigTree::Ptr tree =
         configurator->GetView(store::Configurator_InstrumentDriver);
-    for (std::int32_t i = 0; i < tree->ChildCount(); ++i) {
+    for (std::int32_t i = 1; i <= tree->ChildCount(); ++i) {
         const store::CConfigTree::Ptr& driver = tree->ChildAt(i);
         std::string description = store::StoreText(15);
         std::string version = store::StoreText(15);
         const com::Variant value = driver->Value();
         if (auto attributes = value.IsObject() ? value.ToObjectAs<store::CConfigTree>() : nullptr) {
-            for (std::int32_t a = 0; a < attributes->ChildCount(); ++a) {
+            for (std::int32_t a = 1; a <= attributes->ChildCount(); ++a) {
                 const store::CConfigTree::Ptr& attribute = attributes->ChildAt(a);
                 if (attribute->Name() == "Description")
                     description = attribute->Value().ToString();
