@@ -8,6 +8,7 @@
 #include "WindowTesting.h"
 #include "com/Activation.h"
 #include "panel/frmConfig.h"
+#include "store/CConfigTree.h"
 #include "store/CTolvanerConfigurator.h"
 #include "store/IviConfig.h"
 #include "store/VisaConfig.h"
@@ -86,6 +87,42 @@ class WizardRun : public window_testing::WindowFixture<> {
         return file.substr(at, end == std::string::npos ? std::string::npos : end - at);
     }
 
+    // The value of a key of the section, without quotes ("" when absent).
+    static std::string Value(const std::string& section, const std::string& key) {
+        std::size_t at = 0;
+        while ((at = section.find("\r\n" + key, at)) != std::string::npos) {
+            std::size_t eq = at + 2 + key.size();
+            while (eq < section.size() && section[eq] == ' ')
+                ++eq;
+            if (eq < section.size() && section[eq] == '=') {
+                const auto end = section.find("\r\n", eq);
+                std::string value = section.substr(eq + 1, end - eq - 1);
+                value.erase(0, value.find_first_not_of(' '));
+                if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                    value = value.substr(1, value.size() - 2);
+                return value;
+            }
+            at += 2;
+        }
+        return "";
+    }
+    // Every node of a view with its attribute values, one line each.
+    static void Dump(const store::CConfigTree& node, std::string& out) {
+        out += node.Name() + "\n";
+        if (node.Value().IsObject())
+            Dump(*node.Value().ToObjectAs<store::CConfigTree>(), out);
+        else if (!node.Value().IsNull())
+            out += "=" + node.Value().ToString() + "\n";
+        for (std::int32_t i = 1; i <= node.ChildCount(); ++i)
+            Dump(*node.ChildAt(i), out);
+    }
+    std::string Views() const {
+        std::string out;
+        for (std::int32_t view = 1; view <= 7; ++view)
+            Dump(*window->Configurator()->GetView(view), out);
+        return out;
+    }
+
     std::string iviBefore;
     std::string visaBefore;
 };
@@ -121,13 +158,9 @@ TEST_F(WizardRun, AddsAGpibInstrumentThatThePanelShowsAndSaves) {
     Save();
     const std::string ivi = machine.ReadFile(kIviIni);
     const std::string instrument = Section(ivi, "VInstr->My_DMM");
-    EXPECT_NE(instrument.find("Driver = Driver->tvdmm"), std::string::npos) << instrument;
-    const auto hardware = instrument.find("Hardware = Hardware->");
-    ASSERT_NE(hardware, std::string::npos) << instrument;
-    const std::string asset =
-        instrument.substr(hardware + 11, instrument.find("\r\n", hardware) - hardware - 11);
-    EXPECT_NE(Section(ivi, asset).find("GPIB1::16::INSTR"), std::string::npos)
-        << Section(ivi, asset);
+    EXPECT_EQ(Value(instrument, "Driver"), "Driver->tvdmm") << instrument;
+    const std::string asset = Value(instrument, "Hardware");
+    EXPECT_EQ(Value(Section(ivi, asset), "ResourceDesc"), "GPIB1::16::INSTR") << ivi;
     EXPECT_NE(machine.ReadFile(kVisaIni).find("GPIB1::16::INSTR"), std::string::npos);
 }
 
@@ -160,12 +193,12 @@ TEST_F(WizardRun, ChangesTheAddressOfAnInstrument) {
     Save();
     const std::string ivi = machine.ReadFile(kIviIni);
     const std::string instrument = Section(ivi, "VInstr->Scope");
-    const auto hardware = instrument.find("Hardware = Hardware->");
-    ASSERT_NE(hardware, std::string::npos) << instrument;
-    const std::string asset =
-        instrument.substr(hardware + 11, instrument.find("\r\n", hardware) - hardware - 11);
-    EXPECT_NE(Section(ivi, asset).find("GPIB0::9::INSTR"), std::string::npos) << ivi;
+    EXPECT_EQ(Value(instrument, "Driver"), "Driver->tvscope") << instrument;
+    const std::string asset = Value(instrument, "Hardware");
+    EXPECT_EQ(Value(Section(ivi, asset), "ResourceDesc"), "GPIB0::9::INSTR") << ivi;
     EXPECT_NE(machine.ReadFile(kVisaIni).find("GPIB0::9::INSTR"), std::string::npos);
+    // The instrument keeps what the wizard does not touch.
+    EXPECT_EQ(Value(instrument, "DefaultSetup"), "DefaultSetup->Quick");
 }
 
 TEST_F(WizardRun, DeletesAnInstrument) {
@@ -191,6 +224,7 @@ TEST_F(WizardRun, DeletesAnInstrument) {
 // Cancel (or the close box) midway: nothing reaches the store or the files, and the
 // panel has its edit lock again.
 TEST_F(WizardRun, CancelMidwayChangesNothing) {
+    const std::string views = Views();
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Cancel");
         ui::Form& wizard = StartWizard();
@@ -208,7 +242,7 @@ TEST_F(WizardRun, CancelMidwayChangesNothing) {
         EXPECT_TRUE(Prompts().empty());
         EXPECT_FALSE(window->Configurator()->GetIviConfig()->IsDirty());
         EXPECT_FALSE(window->Configurator()->GetVisaConfig()->IsDirty());
-        Save();
+        EXPECT_EQ(Views(), views);
         EXPECT_EQ(machine.ReadFile(kIviIni), iviBefore);
         EXPECT_EQ(machine.ReadFile(kVisaIni), visaBefore);
     }
