@@ -10,6 +10,7 @@
 #include "store/Section.h"
 #include "store/VisaConfig.h"
 #include "store/moduleInstCnfg.h"
+#include "win/Registry.h"
 
 namespace store {
 
@@ -20,6 +21,8 @@ constexpr const char* kSource = "CTolvanerConfigurator";
 }  // namespace
 
 CTolvanerConfigurator::CTolvanerConfigurator() {
+    // Both stores read the registry while they read their files: one state serves both.
+    const win::RegistryReadScope registry;
     try {
         visa_ = std::make_shared<VisaConfig>();
     } catch (const com::ComError&) {
