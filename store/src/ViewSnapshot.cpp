@@ -12,6 +12,21 @@
 
 namespace store {
 
+namespace {
+
+// Equal without regard to case (ASCII folding), kept inline for the index's probes.
+bool SameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && win::ToLowerAscii(a[i]) != win::ToLowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::uint64_t ViewSnapshot::Index::Hash(std::string_view text) {
     // FNV-1a over the folded text, so texts equal without regard to case hash alike.
     std::uint64_t hash = 1469598103934665603ull;
@@ -43,12 +58,14 @@ std::uint32_t ViewSnapshot::Index::Find(std::string_view text, std::uint64_t has
             return kNone;
         }
         const Group& group = groups_[held - 1];
-        if (group.hash == hash && com::SameText(group.text, text))
+        if (group.hash == hash && SameFolded(group.text, text))
             return held - 1;
     }
 }
 
-void ViewSnapshot::Index::File(std::string_view text, Word word, Place place) {
+void ViewSnapshot::Index::File(std::string_view text, std::uint64_t hash, Word word, Place place) {
+    if (text.size() < kLengths)
+        lengths_[text.size()] = true;
     if (slots_.empty() || groups_.size() * 2 >= slots_.size()) {
         // Kept at most half full: rehash the texts' first groups into twice the slots.
         std::vector<std::uint32_t> heads;
@@ -65,7 +82,6 @@ void ViewSnapshot::Index::File(std::string_view text, Word word, Place place) {
             slots_[i] = held;
         }
     }
-    const std::uint64_t hash = Hash(text);
     std::size_t slot = 0;
     const std::uint32_t first = Find(text, hash, &slot);
     const auto entry = static_cast<std::uint32_t>(entries_.size());
@@ -93,6 +109,8 @@ void ViewSnapshot::Index::File(std::string_view text, Word word, Place place) {
 }
 
 void ViewSnapshot::Index::Append(std::string_view text, const Words& pruned, Places& out) const {
+    if (!MayHold(text.size()))
+        return;
     const std::uint32_t first = Find(text, Hash(text));
     const auto kept = [&](const Group& group) {
         return std::find(pruned.begin(), pruned.end(), group.word) == pruned.end();
@@ -207,7 +225,8 @@ void ViewSnapshot::IndexTable() {
             if (key->Name() != "ResourceDesc" || key->Value().empty())
                 continue;
             std::string name = "Visa->" + key->Value();
-            if (byName_.Has(name) || resourceNames_.Has(name))
+            const std::uint64_t hash = Index::Hash(name);
+            if (byName_.Has(name, hash) || resourceNames_.Has(name, hash))
                 continue;
             texts_.push_back(std::move(name));
             resourceNames_.File(texts_.back(), 0, p);
@@ -223,8 +242,16 @@ void ViewSnapshot::IndexTable() {
         // empty value.
         for (const KeyPtr& key : section.Keys()) {
             const std::string& value = key->Value();
-            if (value.empty() ? unnamed : byName_.Has(value) || resourceNames_.Has(value))
-                byValue_.File(value, table_[p].word, p);
+            if (value.empty()) {
+                if (unnamed)
+                    byValue_.File(value, table_[p].word, p);
+                continue;
+            }
+            if (!byName_.MayHold(value.size()) && !resourceNames_.MayHold(value.size()))
+                continue;
+            const std::uint64_t hash = Index::Hash(value);
+            if (byName_.Has(value, hash) || resourceNames_.Has(value, hash))
+                byValue_.File(value, hash, table_[p].word, p);
         }
     }
 }

@@ -76,9 +76,18 @@ class ViewSnapshot {
     class Index {
       public:
         void Size(std::size_t texts);
-        void File(std::string_view text, Word word, Place place);
-        bool Has(std::string_view text) const { return Find(text, Hash(text)) != kNone; }
+        void File(std::string_view text, Word word, Place place) {
+            File(text, Hash(text), word, place);
+        }
+        void File(std::string_view text, std::uint64_t hash, Word word, Place place);
+        // Whether a text of that length was filed: most texts are ruled out without
+        // hashing.
+        bool MayHold(std::size_t size) const { return size >= kLengths || lengths_[size]; }
+        bool Has(std::string_view text, std::uint64_t hash) const {
+            return MayHold(text.size()) && Find(text, hash) != kNone;
+        }
         void Append(std::string_view text, const Words& pruned, Places& out) const;
+        static std::uint64_t Hash(std::string_view text);
 
       private:
         struct Group {
@@ -93,7 +102,7 @@ class ViewSnapshot {
             Place place;
             std::uint32_t next;
         };
-        static std::uint64_t Hash(std::string_view text);
+        static constexpr std::size_t kLengths = 256;
         // The text's first group, or kNone; slot receives where it is or would go.
         std::uint32_t Find(std::string_view text, std::uint64_t hash,
                            std::size_t* slot = nullptr) const;
@@ -101,6 +110,7 @@ class ViewSnapshot {
         std::vector<std::uint32_t> slots_;  // first group + 1; 0 free
         std::vector<Group> groups_;
         std::vector<Entry> entries_;
+        std::vector<bool> lengths_ = std::vector<bool>(kLengths);
     };
 
     Place Keep(SectionPtr section);

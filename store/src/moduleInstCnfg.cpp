@@ -27,10 +27,14 @@ std::int32_t GetSectionTypeCode(const std::string& itemName) {
         std::int32_t kind;
     };
     static constexpr Word kWords[] = {
-        {"VINSTR", Kind_VInstr},           {"DRIVER", Kind_Driver},
-        {"LOGICALNAME", Kind_LogicalName}, {"LOGICALNAMES", Kind_LogicalName},
-        {"HARDWARE", Kind_Hardware},       {"DEFAULTSETUP", Kind_DefaultSetup},
-        {"CLASS", Kind_Class},             {"VISA", Kind_Visa},
+        {"VINSTR", Kind_VInstr},
+        {"DRIVER", Kind_Driver},
+        {"LOGICALNAME", Kind_LogicalName},
+        {"LOGICALNAMES", Kind_LogicalName},
+        {"HARDWARE", Kind_Hardware},
+        {"DEFAULTSETUP", Kind_DefaultSetup},
+        {"CLASS", Kind_Class},
+        {"VISA", Kind_Visa},
         {"IVILOGICALNAMES", Kind_IviLogicalNames},
     };
     for (const Word& known : kWords) {
