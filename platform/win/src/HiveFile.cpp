@@ -57,6 +57,26 @@ std::map<HKEY, Cached>& Cache() {
     return cache;
 }
 
+// The roots whose lock a read batch keeps: the lock file descriptor, and the batches open.
+struct Batch {
+    int depth = 0;
+    std::map<HKEY, int> heldLocks;
+};
+
+Batch& ReadBatch() {
+    static Batch batch;
+    return batch;
+}
+
+void LetGo(HKEY root) {
+    auto& held = ReadBatch().heldLocks;
+    const auto it = held.find(root);
+    if (it != held.end()) {
+        close(it->second);
+        held.erase(it);
+    }
+}
+
 std::string ShortName(HKEY root) {
     switch (root) {
         case HKEY_LOCAL_MACHINE:
@@ -128,9 +148,40 @@ fs::path HiveFile::HivePath() const {
     return folder_ / (ShortName(root_) + ".reg");
 }
 
+void HiveFile::BeginReadBatch() {
+    ++ReadBatch().depth;
+}
+
+void HiveFile::EndReadBatch() {
+    Batch& batch = ReadBatch();
+    if (--batch.depth > 0)
+        return;
+    for (const auto& [root, fd] : batch.heldLocks)
+        close(fd);
+    batch.heldLocks.clear();
+}
+
+// A read in a batch that holds this root's lock uses the tree read under it.
+bool HiveFile::TakeHeld() {
+    Batch& batch = ReadBatch();
+    if (forWrite_ || batch.depth == 0 || !batch.heldLocks.count(root_))
+        return false;
+    const auto cached = Cache().find(root_);
+    if (cached == Cache().end() || !cached->second.tree) {
+        LetGo(root_);
+        return false;
+    }
+    tree_ = cached->second.tree.get();
+    return true;
+}
+
 HiveFile::HiveFile(HKEY root, bool forWrite)
     : root_(root), forWrite_(forWrite), folder_(RegistryFolder()) {
     tree_ = &empty_;
+    if (TakeHeld())
+        return;
+    // A write takes the lock afresh: the same process's kept lock would block it.
+    LetGo(root_);
     const fs::path& folder = folder_;
     if (forWrite_) {
         std::error_code ec;
@@ -168,12 +219,18 @@ HiveFile::HiveFile(HKEY root, bool forWrite)
         }
     }
     Load();
+    if (!forWrite_ && ReadBatch().depth > 0 && lockFd_ >= 0 && status_ == ERROR_SUCCESS &&
+        Cache().count(root_)) {
+        ReadBatch().heldLocks.emplace(root_, lockFd_);
+        lockFd_ = -1;
+    }
 }
 
 HiveFile::~HiveFile() {
     if (edited_) {
         // The tree no longer matches the file: read it again next time.
         Cache().erase(root_);
+        LetGo(root_);
     }
     if (lockFd_ >= 0) {
         close(lockFd_);  // releases the flock
@@ -249,7 +306,23 @@ HiveKey& HiveFile::Edit() {
     return *tree_;
 }
 
+fs::path HiveFile::SidePath(const char* suffix) const {
+    return folder_ / ("." + ShortName(root_) + ".reg" + suffix);
+}
+
 LONG HiveFile::Commit() {
+    LONG rc = Prepare();
+    if (rc == ERROR_SUCCESS)
+        rc = Install();
+    if (rc == ERROR_SUCCESS) {
+        Finish();
+    } else {
+        Discard();
+    }
+    return rc;
+}
+
+LONG HiveFile::Prepare() {
     if (status_ != ERROR_SUCCESS) {
         return status_;
     }
@@ -257,7 +330,8 @@ LONG HiveFile::Commit() {
         return Fail(ERROR_ACCESS_DENIED, "the hive was opened for reading");
     }
     fs::path path = HivePath();
-    fs::path temporary = path.parent_path() / ("." + ShortName(root_) + ".reg.tmp");
+    fs::path temporary = SidePath(".tmp");
+    fs::path old = SidePath(".old");
     std::string text = FormatRegText(root_, *tree_);
 
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -270,15 +344,26 @@ LONG HiveFile::Commit() {
     bool written = WriteAll(fd, text) && fdatasync(fd) == 0;
     int error = errno;
     close(fd);
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        if (written) {
+    if (written) {
+        // The old hive stays reachable until every root of a change is in.
+        unlink(old.c_str());
+        hadHive_ = link(path.c_str(), old.c_str()) == 0;
+        if (!hadHive_ && errno != ENOENT) {
             error = errno;
+            written = false;
         }
+    }
+    if (!written) {
         unlink(temporary.c_str());
         return Fail(ErrnoCode(error, ERROR_WRITE_FAULT),
                     "cannot write " + path.string() + ": " + std::strerror(error));
     }
+    prepared_ = true;
+    return ERROR_SUCCESS;
+}
 
+void HiveFile::NoteRewrite() {
+    fs::path path = HivePath();
     Cached& cached = Cache()[root_];
     cached.identity.generation = ReadGeneration(lockFd_) + 1;
     WriteGeneration(lockFd_, cached.identity.generation);
@@ -288,7 +373,49 @@ LONG HiveFile::Commit() {
         cached.identity.Take(st);
         edited_ = false;
     }
+}
+
+LONG HiveFile::Install() {
+    if (!prepared_) {
+        return Fail(ERROR_WRITE_FAULT, "the hive was not prepared");
+    }
+    fs::path path = HivePath();
+    if (rename(SidePath(".tmp").c_str(), path.c_str()) != 0) {
+        int error = errno;
+        return Fail(ErrnoCode(error, ERROR_WRITE_FAULT),
+                    "cannot write " + path.string() + ": " + std::strerror(error));
+    }
+    prepared_ = false;
+    NoteRewrite();
     return ERROR_SUCCESS;
+}
+
+void HiveFile::Restore() {
+    fs::path path = HivePath();
+    if (hadHive_) {
+        rename(SidePath(".old").c_str(), path.c_str());
+    } else {
+        unlink(path.c_str());
+    }
+    hadHive_ = false;
+    // The cached tree is the new one: read the hive again next time.
+    edited_ = true;
+    Cached& cached = Cache()[root_];
+    cached.identity.generation = ReadGeneration(lockFd_) + 1;
+    WriteGeneration(lockFd_, cached.identity.generation);
+}
+
+void HiveFile::Finish() {
+    unlink(SidePath(".old").c_str());
+    hadHive_ = false;
+}
+
+void HiveFile::Discard() {
+    if (prepared_) {
+        unlink(SidePath(".tmp").c_str());
+        prepared_ = false;
+    }
+    Finish();
 }
 
 }  // namespace win
