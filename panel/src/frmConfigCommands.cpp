@@ -7,10 +7,12 @@
 #include <variant>
 
 #include "com/ComError.h"
+#include "com/Text.h"
 #include "frmConfigTags.h"
 #include "panel/frmConfig.h"
 #include "panel/frmKeyEdit.h"
 #include "store/IviConfig.h"
+#include "store/VisaConfig.h"
 #include "store/moduleInstCnfg.h"
 #include "ui/Menu.h"
 #include "ui/MessageBox.h"
@@ -420,7 +422,16 @@ void frmConfig::mnuVISAAdd_Click() {
             break;
         entered = std::get<std::string>(value);
         try {
-            Ivi().AddNewVisaResource(store::GetViewItemKey(store::Kind_Visa) + "->" + entered, "");
+            const std::string visaWord = store::GetViewItemKey(store::Kind_Visa);
+            Ivi().AddNewVisaResource(visaWord + "->" + entered, "");
+            // The VISA store keeps the name in its own letter case; the redraw selects the
+            // node of exactly that name.
+            if (visaConfig_) {
+                for (const store::StringItem& resource : visaConfig_->Resources()) {
+                    if (com::SameText(resource.StrItem, entered))
+                        Ivi().SetCurrentItem(visaWord + "->" + resource.StrItem);
+                }
+            }
             break;
         } catch (const com::ComError& e) {
             Message(e.Description(), ui::Buttons::OKOnly, 1);
