@@ -144,8 +144,8 @@ bool frmConfig::DoRename(const std::string& itemName) {
         RefreshView();
         return true;
     } catch (const com::ComError& e) {
-        Message(store::StoreText(kRenameFailed) + "\r\n\r\n" + e.Description(),
-                ui::Buttons::OKOnly, CurrentHelpContext());
+        Message(store::StoreText(kRenameFailed) + "\r\n\r\n" + e.Description(), ui::Buttons::OKOnly,
+                CurrentHelpContext());
         return false;
     }
 }
@@ -284,15 +284,15 @@ void frmConfig::mnuSubComponentNew_Click() {
     if (word == "DRIVER" || word == "HARDWARE" || word == "DEFAULTSETUP") {
         if (word == "DRIVER") {
             // Below a class the new driver is one of that class, so that it shows there.
-            added = AddDriver(ivi, parentKind == store::Kind_Class ? OwnNameOf(tags.parentTag) : "");
+            added =
+                AddDriver(ivi, parentKind == store::Kind_Class ? OwnNameOf(tags.parentTag) : "");
         } else if (word == "HARDWARE") {
             added = AddHardware(ivi);
         } else {
             added = ivi.AddNewDefaultSetup("");
         }
         if (parentKind == store::Kind_VInstr) {
-            LinkOrTakeBack(ivi, added,
-                           [&] { AttachComponent(ivi, word, tags.parentTag, added); });
+            LinkOrTakeBack(ivi, added, [&] { AttachComponent(ivi, word, tags.parentTag, added); });
         }
     } else if (word == "VINSTR") {
         added = AddInstrument(ivi);

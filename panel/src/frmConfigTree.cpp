@@ -33,9 +33,12 @@ const char* RootsAddCaption(const std::string& typeWord) {
         const char* typeWord;
         const char* caption;
     } captions[] = {
-        {"CLASS", "Add Driver"},          {"INSTRUMENTS", "Add Instrument"},
-        {"DRIVERS", "Add Driver"},        {"HARDWARES", "Add Hardware"},
-        {"LOGICALNAMES", "Add Logical Name"}, {"CLASSES", "Add Class"},
+        {"CLASS", "Add Driver"},
+        {"INSTRUMENTS", "Add Instrument"},
+        {"DRIVERS", "Add Driver"},
+        {"HARDWARES", "Add Hardware"},
+        {"LOGICALNAMES", "Add Logical Name"},
+        {"CLASSES", "Add Class"},
         {"DEFAULTSETUPS", "Add Default Setup"},
     };
     for (const auto& c : captions) {
@@ -97,21 +100,25 @@ void frmConfig::CreateTreeControls() {
     instrument->Add("mnuInstrumentNodeDetach", "D&etach");
     instrument->Add("mnuInstrumentNodeDelete", "&Delete")
         ->OnClick.Connect(command([this, selectedTag] { DeleteItem(selectedTag()); }));
-    instrument->Add("mnuInstrumentNodeRename", "&Rename")
-        ->OnClick.Connect(command([this] { DoRename(); }));
+    instrument->Add("mnuInstrumentNodeRename", "&Rename")->OnClick.Connect(command([this] {
+        DoRename();
+    }));
 
     auto sub = AddMenu("mnuSubComponent", "Component");
     sub->Visible(false);
     auto change = sub->Add("mnuSubComponentChange", "A&ttach");
-    change->Add("mnuSubComponentNew", "&New")
-        ->OnClick.Connect(command([this] { mnuSubComponentNew_Click(); }));
+    change->Add("mnuSubComponentNew", "&New")->OnClick.Connect(command([this] {
+        mnuSubComponentNew_Click();
+    }));
     change->Add("mnuSubComponentChoices", "-", 0)
         ->OnClick.Connect(
             arrayCommand([this](std::int32_t index) { mnuSubComponentChoices_Click(index); }));
-    sub->Add("mnuSubComponentDetach", "D&etach")
-        ->OnClick.Connect(command([this] { mnuSubComponentDetach_Click(); }));
-    sub->Add("mnuSubComponentDelete", "&Delete")
-        ->OnClick.Connect(command([this, selectedTag] { DeleteItem(selectedTag()); }));
+    sub->Add("mnuSubComponentDetach", "D&etach")->OnClick.Connect(command([this] {
+        mnuSubComponentDetach_Click();
+    }));
+    sub->Add("mnuSubComponentDelete", "&Delete")->OnClick.Connect(command([this, selectedTag] {
+        DeleteItem(selectedTag());
+    }));
     sub->Add("mnuSubComponentRename", "&Rename")->OnClick.Connect(command([this] { DoRename(); }));
 
     auto roots = AddMenu("mnuRoots", "Roots");
@@ -121,23 +128,27 @@ void frmConfig::CreateTreeControls() {
     auto logicalName = AddMenu("mnuLogicalNameNode", "Logical Name");
     logicalName->Visible(false);
     auto attach = logicalName->Add("mnuLogicalNameNodeChange", "A&ttach");
-    attach->Add("mnuLogicalNameNodeNew", "&New")
-        ->OnClick.Connect(command([this] { mnuLogicalNameNodeNew_Click(); }));
+    attach->Add("mnuLogicalNameNodeNew", "&New")->OnClick.Connect(command([this] {
+        mnuLogicalNameNodeNew_Click();
+    }));
     attach->Add("mnuLogicalNameNodeChoices", "-", 0)
         ->OnClick.Connect(
             arrayCommand([this](std::int32_t index) { mnuLogicalNameNodeChoices_Click(index); }));
-    logicalName->Add("mnuLogicalNameNodeDetach", "D&etach")
-        ->OnClick.Connect(command([this] { mnuLogicalNameNodeDetach_Click(); }));
+    logicalName->Add("mnuLogicalNameNodeDetach", "D&etach")->OnClick.Connect(command([this] {
+        mnuLogicalNameNodeDetach_Click();
+    }));
     // Delete is never enabled in this popup and has no command.
     logicalName->Add("mnuLogicalNameNodeDelete", "&Delete");
-    logicalName->Add("mnuLogicalNameNodeRename", "&Rename")
-        ->OnClick.Connect(command([this] { DoRename(); }));
+    logicalName->Add("mnuLogicalNameNodeRename", "&Rename")->OnClick.Connect(command([this] {
+        DoRename();
+    }));
 
     auto logicalNames = AddMenu("mnuLogicalNamesNode", "Logical Names");
     logicalNames->Visible(false);
     auto addInstrument = logicalNames->Add("mnuLogicalNamesNodeAdd", "&Add Instrument");
-    addInstrument->Add("mnuLogicalNamesNodeNew", "&New")
-        ->OnClick.Connect(command([this] { mnuLogicalNamesNodeNew_Click(); }));
+    addInstrument->Add("mnuLogicalNamesNodeNew", "&New")->OnClick.Connect(command([this] {
+        mnuLogicalNamesNodeNew_Click();
+    }));
     addInstrument->Add("mnuLogicalNamesNodeChoices", "-", 0)
         ->OnClick.Connect(
             arrayCommand([this](std::int32_t index) { mnuLogicalNamesNodeChoices_Click(index); }));
@@ -145,13 +156,15 @@ void frmConfig::CreateTreeControls() {
         RemoveSelectedLogicalName();
         RefreshView();
     }));
-    logicalNames->Add("mnuLogicalNamesNodeRename", "&Rename")
-        ->OnClick.Connect(command([this] { DoRename(); }));
+    logicalNames->Add("mnuLogicalNamesNodeRename", "&Rename")->OnClick.Connect(command([this] {
+        DoRename();
+    }));
 
     auto visa = AddMenu("mnuVisa", "VISA");
     visa->Visible(false);
-    visa->Add("mnuVISAAdd", "&Add VISA Resource")
-        ->OnClick.Connect(command([this] { mnuVISAAdd_Click(); }));
+    visa->Add("mnuVISAAdd", "&Add VISA Resource")->OnClick.Connect(command([this] {
+        mnuVISAAdd_Click();
+    }));
     // Deleting a resource is the sub-component popup's; this item never shows.
     auto visaDelete = visa->Add("mnuVISADelete", "&Delete");
     visaDelete->Visible(false);
@@ -160,12 +173,10 @@ void frmConfig::CreateTreeControls() {
     auto tree = Get<ui::TreeView>("tvTree");
     tree->OnGotFocus.Connect([this] { tvTree_GotFocus(); });
     tree->OnNodeClick.Connect([this](ui::Node& node) { tvTree_NodeClick(node); });
-    tree->OnMouseMove.Connect([this](int button, int shift, float x, float y) {
-        tvTree_MouseMove(button, shift, x, y);
-    });
-    tree->OnMouseUp.Connect([this](int button, int shift, float x, float y) {
-        tvTree_MouseUp(button, shift, x, y);
-    });
+    tree->OnMouseMove.Connect(
+        [this](int button, int shift, float x, float y) { tvTree_MouseMove(button, shift, x, y); });
+    tree->OnMouseUp.Connect(
+        [this](int button, int shift, float x, float y) { tvTree_MouseUp(button, shift, x, y); });
 }
 
 // Each step that fails leaves the help context as it was.

@@ -119,9 +119,8 @@ struct TreeFixture : window_testing::WindowFixture<TreeMachine> {
         });
     }
     void CancelEditor() {
-        user.OnModal([this](ui::Form& form) {
-            user.Click(*form.Get<ui::CommandButton>("cmdCancel"));
-        });
+        user.OnModal(
+            [this](ui::Form& form) { user.Click(*form.Get<ui::CommandButton>("cmdCancel")); });
     }
 };
 
