@@ -23,3 +23,22 @@ function(tvio_add_resources target name folder)
         COMMENT "Compiling resources of ${name}")
     target_sources(${target} PRIVATE ${out})
 endfunction()
+
+# tvio_add_chm(<target> <project-folder> <hhp-name> <output-file>)
+# Compiles the help project (its .hhp names "<stem>.chm" as its compiled file) with chmcmd
+# into output-file, rebuilt when any file of the folder changes; <target> builds it.
+find_program(TVIO_CHMCMD chmcmd REQUIRED)
+function(tvio_add_chm target folder hhp output)
+    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${folder}/*)
+    get_filename_component(stem ${hhp} NAME_WE)
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/${target}_project)
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${work}
+        COMMAND ${CMAKE_COMMAND} -E copy_directory ${folder} ${work}
+        COMMAND ${CMAKE_COMMAND} -E chdir ${work} ${TVIO_CHMCMD} --no-html-scan --verbosity 0 ${hhp}
+        COMMAND ${CMAKE_COMMAND} -E copy ${work}/${stem}.chm ${output}
+        DEPENDS ${inputs}
+        COMMENT "Compiling help file ${stem}.chm"
+        VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()

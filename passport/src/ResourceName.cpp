@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "win/Text.h"
@@ -13,28 +15,33 @@ namespace {
 constexpr std::size_t kMaxPieces = 11;
 constexpr ViUInt16 kGpib = VI_INTF_GPIB;
 
-// The pieces between ":" characters, empty ones skipped, at most kMaxPieces.
-std::vector<std::string> Pieces(std::string_view name) {
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (std::size_t i = 0; i <= name.size() && pieces.size() < kMaxPieces; ++i) {
-        if (i < name.size() && name[i] != ':') {
-            piece += name[i];
-        } else if (!piece.empty()) {
-            pieces.push_back(std::move(piece));
-            piece.clear();
-        }
+// The fields of a name, separated by "::", at most kMaxPieces; nothing when a field is
+// empty or holds a lone ":" (a name of another form).
+std::optional<std::vector<std::string_view>> Pieces(std::string_view name) {
+    std::vector<std::string_view> pieces;
+    for (;;) {
+        const std::size_t end = name.find("::");
+        const std::string_view piece = name.substr(0, end);
+        if (piece.empty() || piece.find(':') != std::string_view::npos)
+            return std::nullopt;
+        if (pieces.size() < kMaxPieces)
+            pieces.push_back(piece);
+        if (end == std::string_view::npos)
+            return pieces;
+        name.remove_prefix(end + 2);
     }
-    return pieces;
 }
 
-// The decimal number the text starts with (0 when it starts with none), kept from
-// overflowing: any value above an address is as wrong as a huge one.
-ViInt32 LeadingNumber(std::string_view text) {
+// A field wholly of decimal digits, kept from overflowing (any value above an address is as
+// wrong as a huge one); nothing for any other text, which would name a device the user did
+// not mean.
+std::optional<ViInt32> DecimalField(std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
     ViInt32 value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9')
-            break;
+            return std::nullopt;
         if (value < 1000000)
             value = value * 10 + (c - '0');
     }
@@ -105,24 +112,20 @@ namespace {
 ViStatus ParseFields(const PassportCfg& cfg, ViConstString name, ViPUInt16 intfType,
                      ViPUInt16 intfNum, int maxFields, ViInt32* fields, int* count,
                      ViInt32 onlyClass, bool* classGiven) {
-    const std::vector<std::string> pieces = Pieces(name);
-    if (pieces.empty())
+    // The whole name is checked before the configuration, so a malformed name is the same
+    // error from every passport whichever interfaces it serves.
+    const auto pieces = Pieces(name);
+    if (!pieces || !ParseGpibToken((*pieces)[0], intfType, intfNum))
         return VI_ERROR_INV_RSRC_NAME;
-    if (!ParseGpibToken(pieces[0], intfType, intfNum))
-        return VI_ERROR_INV_RSRC_NAME;
-    if (!cfg.IsInterfaceConfigured(*intfNum)) {
-        *intfType = 0;
-        *intfNum = 0;
-        return VI_ERROR_INTF_NUM_NCONFIG;
-    }
     *classGiven = false;
     *count = 0;
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
+    for (std::size_t i = 1; i < pieces->size(); ++i) {
+        const std::string_view piece = (*pieces)[i];
         if (*count >= maxFields) {
             *intfType = 0;
             return VI_ERROR_INV_RSRC_NAME;
         }
-        ViInt32 field = ResourceClassCode(pieces[i]);
+        ViInt32 field = ResourceClassCode(piece);
         if (field != 0) {
             if (field != onlyClass) {
                 *intfType = 0;
@@ -130,13 +133,19 @@ ViStatus ParseFields(const PassportCfg& cfg, ViConstString name, ViPUInt16 intfT
             }
             *classGiven = true;
         } else {
-            field = LeadingNumber(pieces[i]);
-            if (i <= 2 && !IsValidGpibAddress(field)) {
+            const auto number = DecimalField(piece);
+            if (!number || (i <= 2 && !IsValidGpibAddress(*number))) {
                 *intfType = 0;
                 return VI_ERROR_INV_RSRC_NAME;
             }
+            field = *number;
         }
         fields[(*count)++] = field;
+    }
+    if (!cfg.IsInterfaceConfigured(*intfNum)) {
+        *intfType = 0;
+        *intfNum = 0;
+        return VI_ERROR_INTF_NUM_NCONFIG;
     }
     return VI_SUCCESS;
 }

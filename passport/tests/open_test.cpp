@@ -61,7 +61,7 @@ TEST_F(OpenSessions, DevicesOpenAtTheAddressTheirNameGives) {
 TEST_F(OpenSessions, NamesTheOpenCannotUseAreRefused) {
     ASSERT_TRUE(Attach());
     // A class word parses into a field but is no address; four fields name nothing.
-    const std::string tooLong = "GPIB0" + std::string(40, ':') + "5::INSTR";
+    const std::string tooLong = "GPIB0::" + std::string(43, '0') + "5::INSTR";
     for (const std::string& name :
          {std::string("GPIB0::INSTR::INSTR"), std::string("GPIB0::5::INSTR::INSTR"),
           std::string("GPIB0::5::2::3::INSTR"), tooLong}) {
@@ -71,12 +71,12 @@ TEST_F(OpenSessions, NamesTheOpenCannotUseAreRefused) {
     }
     EXPECT_TRUE(script->log.empty());
     // 49 characters are kept whole.
-    const std::string longest = "GPIB0" + std::string(34, ':') + "5::INSTR";
-    ASSERT_EQ(longest.size(), 47u);
+    const std::string longest = "GPIB0::" + std::string(34, '0') + "5::INSTR";
+    ASSERT_EQ(longest.size(), 49u);
     ViStatus status = VI_SUCCESS;
-    const ViSession vi = Open(longest + "::", &status);
+    const ViSession vi = Open(longest, &status);
     EXPECT_GE(status, VI_SUCCESS);
-    EXPECT_EQ(GetText(vi, VI_ATTR_RSRC_NAME), longest + "::");
+    EXPECT_EQ(GetText(vi, VI_ATTR_RSRC_NAME), longest);
 }
 
 TEST_F(OpenSessions, AnAliasOpensItsDeviceAndReadsItsOwnSettingsSection) {

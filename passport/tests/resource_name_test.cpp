@@ -50,15 +50,35 @@ TEST_F(ParseNames, DeviceNames) {
     const ParseCase cases[] = {
         {"GPIB0::5::INSTR", VI_SUCCESS, 1, 0, {5, kClassInstr}},
         {"gpib0::5::instr", VI_SUCCESS, 1, 0, {5, kClassInstr}},
-        {"GPIB0:5", VI_SUCCESS, 1, 0, {5, kClassInstr}},
+        {"GPIB0::05::INSTR", VI_SUCCESS, 1, 0, {5, kClassInstr}},
         {"GPIB0::5", VI_SUCCESS, 1, 0, {5, kClassInstr}},
         {"GPIB1::7::3::INSTR", VI_SUCCESS, 1, 1, {7, 3, kClassInstr}},
         {"GPIB0", VI_SUCCESS, 1, 0, {kClassInstr}},
-        {"GPIB0::abc::INSTR", VI_SUCCESS, 1, 0, {0, kClassInstr}},
         {"GPIB0::5::2::99::INSTR", VI_SUCCESS, 1, 0, {5, 2, 99, kClassInstr}},
         {"GPIB0::31::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
         {"GPIB0::5::31::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
         {"GPIB7::5::INSTR", VI_ERROR_INTF_NUM_NCONFIG, 0, 0, {}},
+        // Address fields are decimal digits and nothing else; reading their leading digits
+        // would open a device the user did not name.
+        {"GPIB0::abc::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB0::5a::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB0::0x5::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB0::+5::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB0::-1::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB0:: 5::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB0::5::2x::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB0::5::2::99x::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        // Fields are separated by "::" exactly.
+        {"GPIB0:5", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB0:5:INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB0::5:::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB0::::5", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB0::5::", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"::GPIB0::5", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        // A malformed name is malformed whether or not its interface is configured.
+        {"GPIB7::31::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB7::5a", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB7::INTFC", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
         {"GPIB0::INTFC", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
         {"ASRL1::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
         {"GPIB-VXI0::1::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
@@ -121,6 +141,10 @@ TEST_F(ParseNames, BoardNames) {
         {"GPIB0::5::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
         {"GPIB0::40::INTFC", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
         {"GPIB7::INTFC", VI_ERROR_INTF_NUM_NCONFIG, 0, 0, {}},
+        {"GPIB0::INTFC::5a", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB0::INTFC:5", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB7::INTFC::99", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
+        {"GPIB7::5::INSTR", VI_ERROR_INV_RSRC_NAME, 0, 0, {}},
     };
     for (const ParseCase& c : cases) {
         ViUInt16 type = 9;

@@ -19,8 +19,8 @@ namespace {
 
 const char* const kReinstallerClsid = "{5456BD90-073D-11D5-9DF7-00A0C9050977}";
 
-com::ComError IviError(std::int32_t n) {
-    return ConfigError(ErrorOrigin::IviConfig, n);
+com::ComError IviError(std::int32_t n, const std::string& cause = {}) {
+    return ConfigError(ErrorOrigin::IviConfig, n, cause);
 }
 
 }  // namespace
@@ -63,8 +63,9 @@ void IviConfig::ConstructIniTree() {
     // The file is read whole into sections of its own, so that a failure leaves nothing
     // half-read in the store.
     SectionCollection read;
-    if (!ReadConfigFile(iniFile_, read, unreadFiles_))
-        throw IviError(Configurator_FailedToReadError);
+    std::string why;
+    if (!ReadConfigFile(iniFile_, read, unreadFiles_, &why))
+        throw IviError(Configurator_FailedToReadError, why);
     sections_ = std::move(read);
 }
 
@@ -85,8 +86,8 @@ void IviConfig::SaveIniFile(const std::string& fileName) {
     std::string text;
     for (const SectionPtr& section : sections_)
         section->Render(text);
-    if (!ReplaceFile(target, text))
-        throw IviError(Configurator_FailedToWriteError);
+    if (std::string why; !ReplaceFile(target, text, &why))
+        throw IviError(Configurator_FailedToWriteError, why);
 
     for (const SectionPtr& section : sections_)
         section->MarkSaved();

@@ -220,8 +220,17 @@ void Key::AddDriverVersionKey() {
     const bool installed =
         GetKeyValue(HKEY_LOCAL_MACHINE, kInstalledDrivers + value_, "Version", version);
     KeyCollection& keys = section->Keys();
-    if (const auto index = keys.IndexOf("DriverVersion"))
-        keys.Remove(index);
+    // The derived key goes, found as it is derived: by its exact name. A user's key of
+    // another spelling is a free attribute and stays.
+    std::int32_t derived = 0;
+    for (const KeyPtr& key : keys) {
+        if (key->Name() == "DriverVersion") {
+            derived = keys.IndexOf(key.get());
+            break;
+        }
+    }
+    if (derived)
+        keys.Remove(derived);
     if (!installed)
         return;
     try {

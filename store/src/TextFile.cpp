@@ -1,131 +1,24 @@
 #include "TextFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <filesystem>
-#include <system_error>
 
 #include "com/Text.h"
 #include "store/Section.h"
 #include "store/SectionCollection.h"
+#include "win/Files.h"
 #include "win/Paths.h"
 
 namespace store {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A symbolic link is replaced at the file it leads to, so the link survives the save.
-fs::path ResolvedTarget(const fs::path& native) {
-    std::error_code ec;
-    if (!fs::is_symlink(native, ec))
-        return native;
-    fs::path resolved = fs::canonical(native, ec);
-    return ec ? native : resolved;
-}
-
-// A new file beside the target, made with O_EXCL so that no other file is ever reused.
-int CreateTemporary(const fs::path& target, fs::path* temporary) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = target;
-        candidate += ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            *temporary = candidate;
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-    return -1;
-}
-
-bool WriteAllBytes(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
-
-std::optional<std::string> ReadWholeFile(const std::string& path, ReadFailure* failure) {
-    *failure = ReadFailure::None;
-    const fs::path native = win::NativePath(path);
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *failure =
-            errno == ENOENT || errno == ENOTDIR ? ReadFailure::Missing : ReadFailure::Unreadable;
-        return std::nullopt;
-    }
-    std::string bytes;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            *failure = ReadFailure::Unreadable;
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
-}
-
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* why) {
+    if (why)
+        why->clear();
     if (path.empty())
         return false;
-    const fs::path target = ResolvedTarget(win::NativePath(path));
-    // A file that could not be opened for writing is not replaced either.
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
-        return false;
-    fs::path temporary;
-    const int fd = CreateTemporary(target, &temporary);
-    if (fd < 0)
-        return false;
-
-    struct stat old {};
-    bool ok = WriteAllBytes(fd, bytes) && ::fsync(fd) == 0;
-    if (ok && ::stat(target.c_str(), &old) == 0)
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself becomes durable with the folder.
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return win::ReplaceTextFile(win::NativePath(path), bytes, path, why);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -194,15 +87,30 @@ bool IsUnread(const UnreadFiles& unread, const std::string& path) {
                        [&](const std::string& f) { return SameFile(f, path); });
 }
 
-bool ReadConfigFile(const std::string& path, SectionCollection& sections, UnreadFiles& unread) {
-    ReadFailure failure = ReadFailure::None;
-    const std::optional<std::string> text = ReadWholeFile(path, &failure);
-    if (text && ReadSections(*text, sections)) {
-        std::erase_if(unread, [&](const std::string& f) { return SameFile(f, path); });
-        return true;
+bool ReadConfigFile(const std::string& path, SectionCollection& sections, UnreadFiles& unread,
+                    std::string* why, const SectionsCheck& check) {
+    std::string reason;
+    win::FileReadFailure failure = win::FileReadFailure::None;
+    const std::optional<std::string> text = win::ReadTextFile(win::NativePath(path), &failure);
+    if (!text) {
+        reason = win::FileReadFailureText(path, failure);
+    } else if (text->starts_with("\xFF\xFE") || text->starts_with("\xFE\xFF")) {
+        // Read as bytes, UTF-16 text would be written back broken.
+        reason = path + " is in UTF-16; it must be saved as ANSI text.";
+    } else if (ReadSections(*text, sections)) {
+        if (check)
+            reason = check(sections);
+        if (reason.empty()) {
+            std::erase_if(unread, [&](const std::string& f) { return SameFile(f, path); });
+            if (why)
+                why->clear();
+            return true;
+        }
     }
+    if (why)
+        *why = reason;
     // Only a missing or empty file held nothing that saving over it could lose.
-    const bool heldNothing = failure == ReadFailure::Missing || (text && text->empty());
+    const bool heldNothing = failure == win::FileReadFailure::Missing || (text && text->empty());
     if (!heldNothing && !IsUnread(unread, path))
         unread.push_back(path);
     return false;

@@ -2,6 +2,7 @@
 // their files. Paths are Windows-form.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,16 +12,10 @@ namespace store {
 
 class SectionCollection;
 
-enum class ReadFailure { None, Missing, Unreadable };
-
-// The file's bytes, or nullopt with why it could not be read.
-std::optional<std::string> ReadWholeFile(const std::string& path, ReadFailure* failure);
-
-// Replaces the file by these bytes: they go to a new temporary file beside it, which is
-// flushed to disk, given the old file's permissions and renamed over it. On failure the
-// old file is left as it was, the temporary file is removed, and the answer is false. A
-// file we may not write is refused.
-bool ReplaceFile(const std::string& path, const std::string& bytes);
+// Replaces the file by these bytes (win::ReplaceTextFile): on failure the old file is left as
+// it was and the answer is false, with *why, when given, a sentence on the cause where one is
+// worth telling (a target that is no regular file, a loop of links), else empty.
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* why = nullptr);
 
 // True when both names lead to the same file.
 bool SameFile(const std::string& a, const std::string& b);
@@ -50,9 +45,15 @@ bool ReadSections(std::string_view text, SectionCollection& sections);
 // held, so the stores refuse to.
 using UnreadFiles = std::vector<std::string>;
 
+// A further check of the sections read; a sentence on what is wrong, or empty.
+using SectionsCheck = std::function<std::string(const SectionCollection&)>;
+
 // Reads the file into sections (ReadSections). A failed read of a file that held something
-// (not missing, not empty) puts it on the unread list; a successful read takes it off.
-bool ReadConfigFile(const std::string& path, SectionCollection& sections, UnreadFiles& unread);
+// (not missing, not empty) puts it on the unread list; a successful read takes it off. Not
+// read: a file that is no regular file or too large, a text in UTF-16, sections the check
+// finds wrong; *why, when given, then holds a sentence on the cause, else it is empty.
+bool ReadConfigFile(const std::string& path, SectionCollection& sections, UnreadFiles& unread,
+                    std::string* why = nullptr, const SectionsCheck& check = {});
 bool IsUnread(const UnreadFiles& unread, const std::string& path);
 
 }  // namespace store

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -52,8 +53,8 @@ enum Interface : std::int32_t {
 const char* const kCountKey = "NumOfResources";
 const std::string kViewPrefix = "Visa->";
 
-com::ComError VisaError(std::int32_t n) {
-    return ConfigError(ErrorOrigin::VisaConfig, n);
+com::ComError VisaError(std::int32_t n, const std::string& cause = {}) {
+    return ConfigError(ErrorOrigin::VisaConfig, n, cause);
 }
 
 std::int32_t ResourceInterfaceType(std::string_view name) {
@@ -163,6 +164,25 @@ std::optional<double> WholeNumber(const std::string& text) {
     if (!com::ParseNumber(text, &value))
         return std::nullopt;
     return value;
+}
+
+// A resource count must be a whole number from 0: written as it stands, a negative or
+// broken count would drop resources from the file. (A count that is no number at all, or
+// too big, fails the save instead.)
+std::string CheckResourceCounts(const SectionCollection& sections) {
+    for (const SectionPtr& section : sections) {
+        if (!IsCanonicalResourceSection(section->Name()))
+            continue;
+        const KeyPtr count = section->Keys().Find(kCountKey);
+        if (!count)
+            continue;
+        const auto number = WholeNumber(count->Value());
+        if (number && (*number < 0 || *number != std::trunc(*number))) {
+            return std::string(kCountKey) + " of [" + section->Name() + "] is " + count->Value() +
+                   "; it must be a whole number from 0.";
+        }
+    }
+    return {};
 }
 
 // The number a text begins with: blanks skipped, reading stops at the first character
@@ -489,8 +509,9 @@ void VisaConfig::ConstructIniTree() {
     // The file is read whole into sections of its own, so that a failure leaves nothing
     // half-read in the store.
     SectionCollection read;
-    if (!ReadConfigFile(iniFile_, read, unreadFiles_))
-        throw VisaError(Configurator_FailedToReadError);
+    std::string why;
+    if (!ReadConfigFile(iniFile_, read, unreadFiles_, &why, CheckResourceCounts))
+        throw VisaError(Configurator_FailedToReadError, why);
     for (const SectionPtr& section : read)
         ClassifyVisaSection(*section, false);
     sections_ = std::move(read);
@@ -579,8 +600,8 @@ void VisaConfig::SaveIniFile(const std::string& fileName) {
     } catch (const com::ComError&) {
         throw VisaError(Configurator_FailedToWriteError);
     }
-    if (!ReplaceFile(target, text))
-        throw VisaError(Configurator_FailedToWriteError);
+    if (std::string why; !ReplaceFile(target, text, &why))
+        throw VisaError(Configurator_FailedToWriteError, why);
 
     // Also the keys a resource section leaves out count as saved: the store is clean.
     for (const SectionPtr& section : sections_)

@@ -161,6 +161,13 @@ com::ComError ConfigError(ErrorOrigin origin, std::int32_t n) {
     return com::ComError(kErrorBase + n, source, StoreText(textBase + n));
 }
 
+com::ComError ConfigError(ErrorOrigin origin, std::int32_t n, const std::string& cause) {
+    com::ComError error = ConfigError(origin, n);
+    if (cause.empty())
+        return error;
+    return com::ComError(error.Number(), error.Source(), error.Description() + ": " + cause);
+}
+
 bool BreaksLine(const std::string& text) {
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }

@@ -86,3 +86,31 @@ TEST_F(DriverVersionTest, OnlyAFiledPrefixDerivesAVersion) {
     empty.ApplySectionType(0);
     EXPECT_EQ(Versions(empty), 0);
 }
+
+TEST_F(DriverVersionTest, AUsersKeyOfAnotherSpellingStays) {
+    struct Case {
+        const char* userKey;
+        bool written;  // the user's line is written back
+    };
+    const Case cases[] = {
+        {"driverversion = mine", true},
+        {"DRIVERVERSION = mine", true},
+        {"DriverVersion2 = mine", true},
+        // The derived key's own name is the derived key's.
+        {"DriverVersion = mine", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userKey);
+        const std::string user = std::string(c.userKey) + "\r\n";
+        store::IviConfig ivi;
+        ivi.IniFile(machine.WriteC("ivi.ini", "[Driver->A]\r\n" + user + "Prefix = tkdmm\r\n"));
+        const auto a = ivi.FindSection("Driver->A");
+        EXPECT_EQ(Versions(*a), 1);
+        a->ApplySectionType(0);  // typed again: the user's key is still there
+        EXPECT_EQ(Versions(*a), 1);
+        EXPECT_EQ(a->Keys().Count(), c.written ? 3 : 2);
+        ivi.SaveIniFile();
+        EXPECT_EQ(machine.ReadC("ivi.ini"),
+                  "[Driver->A]\r\n" + (c.written ? user : "") + "Prefix = tkdmm\r\n");
+    }
+}

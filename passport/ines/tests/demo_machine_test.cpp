@@ -47,4 +47,28 @@ TEST_F(DemoMachine, TvvisaQueriesTheInstrumentOnTheInesBoard) {
               "Tolvaner Instruments\n");
 }
 
+// With two passports, each serving other interfaces, a malformed name is refused as such by
+// both, never answered with the configuration error of the passport that lacks the interface.
+TEST_F(DemoMachine, MalformedNamesAreInvalidWhicheverPassportServesTheInterface) {
+    struct Case {
+        const char* name;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"GPIB0::31::INSTR", "tvvisa: viOpen: VI_ERROR_INV_RSRC_NAME\n"},
+        {"GPIB1::31::INSTR", "tvvisa: viOpen: VI_ERROR_INV_RSRC_NAME\n"},
+        {"GPIB1::7::31::INSTR", "tvvisa: viOpen: VI_ERROR_INV_RSRC_NAME\n"},
+        {"GPIB0::5a::INSTR", "tvvisa: viOpen: VI_ERROR_INV_RSRC_NAME\n"},
+        {"GPIB1::0x7::INSTR", "tvvisa: viOpen: VI_ERROR_INV_RSRC_NAME\n"},
+        {"GPIB1:7:INSTR", "tvvisa: viOpen: VI_ERROR_INV_RSRC_NAME\n"},
+        {"GPIB2::INTFC::40", "tvvisa: viOpen: VI_ERROR_INV_RSRC_NAME\n"},
+        {"GPIB9::5::INSTR", "tvvisa: viOpen: VI_ERROR_INTF_NUM_NCONFIG\n"},
+    };
+    for (const Case& c : cases) {
+        int code = -1;
+        EXPECT_EQ(Program(std::string("read '") + c.name + "'", &code), c.answer) << c.name;
+        EXPECT_EQ(code, 1) << c.name;
+    }
+}
+
 }  // namespace

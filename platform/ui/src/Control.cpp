@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "com/Activation.h"
+#include "com/ComError.h"
 #include "ui/Application.h"
 #include "ui/Constants.h"
 #include "ui/Errors.h"
@@ -203,6 +205,18 @@ void Control::Align(int value) {
     Touch();
     if (auto* form = dynamic_cast<Form*>(container_))
         form->LayoutAligned();
+}
+
+com::ObjectPtr Control::Object() {
+    return shared_from_this();
+}
+
+std::shared_ptr<Control> Control::AddByProgId(const std::string& progId, const std::string& name) {
+    auto control = std::dynamic_pointer_cast<Control>(com::CreateObject(progId));
+    if (!control)
+        throw com::ComError::Runtime(13);
+    Adopt(control, name);
+    return control;
 }
 
 void Control::ZOrder(int position) {

@@ -109,7 +109,7 @@ void Form::Show(int style, Form* owner) {
         return;
     }
     if (!Visible()) {
-        if (app.ModalDepth() > 0)
+        if (app.ModalDepth() > 0 && !outsideModality_)
             throw Error(ErrorNumber::ModalShown, Name());
         shownLevel_ = app.ModalDepth();
     }
@@ -220,7 +220,8 @@ void Form::Discard() {
 }
 
 bool Form::TakesInput() const {
-    return loaded_ && Control::Visible() && Control::Enabled() && shownLevel_ >= App().ModalDepth();
+    return loaded_ && Control::Visible() && Control::Enabled() &&
+           (outsideModality_ || shownLevel_ >= App().ModalDepth());
 }
 
 void Form::Caption(const std::string& value) {

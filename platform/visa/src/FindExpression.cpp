@@ -12,31 +12,51 @@ namespace visa {
 
 // ---- Pattern --------------------------------------------------------------------------
 
+// The pattern is compiled into a program of a nondeterministic automaton and run over the
+// name one character at a time with the set of live states, so matching costs at most the
+// name's length times the program's length whatever the pattern.
 struct FindExpression::Pattern {
-    enum class Kind { Char, Any, Set, Sequence, Either, Star, Plus };
-    Kind kind = Kind::Sequence;
-    char c = 0;            // Char, folded to lower case
-    std::bitset<256> set;  // Set, both cases present
-    std::vector<Pattern> parts;
+    enum class Op { Char, Any, Set, Split, Jump, Match };
+    struct Inst {
+        Op op = Op::Match;
+        char c = 0;              // Char, folded to lower case
+        std::size_t target = 0;  // Set: index into sets; Split, Jump: next state
+        std::size_t other = 0;   // Split: the second next state
+    };
+    std::vector<Inst> program;
+    std::vector<std::bitset<256>> sets;  // both cases present
 };
 
 namespace {
 
 using Pattern = FindExpression::Pattern;
-using Positions = std::vector<bool>;
 
-Pattern MakePattern(Pattern::Kind kind) {
-    Pattern p;
-    p.kind = kind;
-    return p;
+// Groups nested deeper than this make the expression malformed; it bounds every recursion
+// over the parsed expression.
+constexpr int kMaxDepth = 64;
+
+// The parsed form before compiling; its depth is bounded by kMaxDepth.
+struct Node {
+    enum class Kind { Char, Any, Set, Sequence, Either, Star, Plus };
+    Kind kind = Kind::Sequence;
+    char c = 0;
+    std::size_t set = 0;
+    std::vector<Node> parts;
+};
+
+Node MakeNode(Node::Kind kind) {
+    Node n;
+    n.kind = kind;
+    return n;
 }
 
 class PatternParser {
   public:
-    explicit PatternParser(std::string_view text) : text_(text) {}
+    PatternParser(std::string_view text, std::vector<std::bitset<256>>& sets)
+        : text_(text), sets_(sets) {}
 
-    std::optional<Pattern> Parse() {
-        auto result = Alternatives();
+    std::optional<Node> Parse() {
+        auto result = Alternatives(0);
         if (!result || pos_ != text_.size())
             return std::nullopt;
         return result;
@@ -46,10 +66,12 @@ class PatternParser {
     bool AtEnd() const { return pos_ >= text_.size(); }
     char Peek() const { return text_[pos_]; }
 
-    std::optional<Pattern> Alternatives() {
-        Pattern either = MakePattern(Pattern::Kind::Either);
+    std::optional<Node> Alternatives(int depth) {
+        if (depth > kMaxDepth)
+            return std::nullopt;
+        Node either = MakeNode(Node::Kind::Either);
         for (;;) {
-            auto sequence = Sequence();
+            auto sequence = Sequence(depth);
             if (!sequence)
                 return std::nullopt;
             either.parts.push_back(std::move(*sequence));
@@ -62,34 +84,40 @@ class PatternParser {
         return either;
     }
 
-    std::optional<Pattern> Sequence() {
-        Pattern sequence = MakePattern(Pattern::Kind::Sequence);
+    std::optional<Node> Sequence(int depth) {
+        Node sequence = MakeNode(Node::Kind::Sequence);
         while (!AtEnd() && Peek() != '|' && Peek() != ')') {
-            auto atom = Atom();
+            auto atom = Atom(depth);
             if (!atom)
                 return std::nullopt;
+            // A run of marks is one mark: "a**" is "a*", "a+*" and "a*+" are "a*".
+            bool marked = false;
+            bool star = false;
             while (!AtEnd() && (Peek() == '*' || Peek() == '+')) {
-                Pattern repeat =
-                    MakePattern(Peek() == '*' ? Pattern::Kind::Star : Pattern::Kind::Plus);
+                star = star || Peek() == '*';
+                marked = true;
+                ++pos_;
+            }
+            if (marked) {
+                Node repeat = MakeNode(star ? Node::Kind::Star : Node::Kind::Plus);
                 repeat.parts.push_back(std::move(*atom));
                 atom = std::move(repeat);
-                ++pos_;
             }
             sequence.parts.push_back(std::move(*atom));
         }
         return sequence;
     }
 
-    std::optional<Pattern> Atom() {
+    std::optional<Node> Atom(int depth) {
         const char c = text_[pos_++];
         switch (c) {
             case '*':
             case '+':
                 return std::nullopt;  // nothing to repeat
             case '?':
-                return MakePattern(Pattern::Kind::Any);
+                return MakeNode(Node::Kind::Any);
             case '(': {
-                auto inner = Alternatives();
+                auto inner = Alternatives(depth + 1);
                 if (!inner || AtEnd() || Peek() != ')')
                     return std::nullopt;
                 ++pos_;
@@ -106,14 +134,14 @@ class PatternParser {
         }
     }
 
-    static Pattern Literal(char c) {
-        Pattern p = MakePattern(Pattern::Kind::Char);
-        p.c = win::ToLowerAscii(c);
-        return p;
+    static Node Literal(char c) {
+        Node n = MakeNode(Node::Kind::Char);
+        n.c = win::ToLowerAscii(c);
+        return n;
     }
 
-    std::optional<Pattern> Set() {
-        Pattern p = MakePattern(Pattern::Kind::Set);
+    std::optional<Node> Set() {
+        std::bitset<256> set;
         bool negate = false;
         if (!AtEnd() && Peek() == '^') {
             negate = true;
@@ -146,75 +174,147 @@ class PatternParser {
             }
             for (unsigned ch = static_cast<unsigned char>(first);
                  ch <= static_cast<unsigned char>(last); ++ch) {
-                p.set.set(static_cast<unsigned char>(win::ToLowerAscii(char(ch))));
-                p.set.set(static_cast<unsigned char>(win::ToUpperAscii(char(ch))));
+                set.set(static_cast<unsigned char>(win::ToLowerAscii(char(ch))));
+                set.set(static_cast<unsigned char>(win::ToUpperAscii(char(ch))));
             }
             any = true;
         }
         if (!any)
             return std::nullopt;
         if (negate)
-            p.set.flip();
-        return p;
+            set.flip();
+        Node n = MakeNode(Node::Kind::Set);
+        n.set = sets_.size();
+        sets_.push_back(set);
+        return n;
     }
 
     std::string_view text_;
+    std::vector<std::bitset<256>>& sets_;
     std::size_t pos_ = 0;
 };
 
-// Every end position reachable from the start positions `in` by matching `p`.
-Positions Step(const Pattern& p, std::string_view s, const Positions& in) {
-    const std::size_t n = s.size();
-    Positions out(n + 1, false);
-    switch (p.kind) {
-        case Pattern::Kind::Char:
-        case Pattern::Kind::Any:
-        case Pattern::Kind::Set:
-            for (std::size_t i = 0; i < n; ++i) {
-                if (!in[i])
-                    continue;
-                const char c = s[i];
-                const bool ok =
-                    p.kind == Pattern::Kind::Any ||
-                    (p.kind == Pattern::Kind::Char && win::ToLowerAscii(c) == p.c) ||
-                    (p.kind == Pattern::Kind::Set && p.set.test(static_cast<unsigned char>(c)));
-                if (ok)
-                    out[i + 1] = true;
-            }
-            return out;
-        case Pattern::Kind::Sequence: {
-            Positions current = in;
-            for (const Pattern& part : p.parts)
-                current = Step(part, s, current);
-            return current;
-        }
-        case Pattern::Kind::Either:
-            for (const Pattern& part : p.parts) {
-                const Positions reached = Step(part, s, in);
-                for (std::size_t i = 0; i <= n; ++i)
-                    out[i] = out[i] || reached[i];
-            }
-            return out;
-        case Pattern::Kind::Star:
-        case Pattern::Kind::Plus: {
-            Positions reach = p.kind == Pattern::Kind::Star ? in : Step(p.parts.front(), s, in);
-            Positions frontier = reach;
-            for (;;) {
-                const Positions next = Step(p.parts.front(), s, frontier);
-                bool grew = false;
-                for (std::size_t i = 0; i <= n; ++i) {
-                    frontier[i] = next[i] && !reach[i];
-                    if (frontier[i]) {
-                        reach[i] = true;
-                        grew = true;
-                    }
+class Compiler {
+  public:
+    explicit Compiler(std::vector<Pattern::Inst>& program) : program_(program) {}
+
+    void Emit(const Node& n) {
+        switch (n.kind) {
+            case Node::Kind::Char:
+                Add(Pattern::Op::Char).c = n.c;
+                return;
+            case Node::Kind::Any:
+                Add(Pattern::Op::Any);
+                return;
+            case Node::Kind::Set:
+                Add(Pattern::Op::Set).target = n.set;
+                return;
+            case Node::Kind::Sequence:
+                for (const Node& part : n.parts)
+                    Emit(part);
+                return;
+            case Node::Kind::Either: {
+                std::vector<std::size_t> jumps;
+                for (std::size_t i = 0; i + 1 < n.parts.size(); ++i) {
+                    const std::size_t split = Here();
+                    Add(Pattern::Op::Split).target = split + 1;
+                    Emit(n.parts[i]);
+                    jumps.push_back(Here());
+                    Add(Pattern::Op::Jump);
+                    program_[split].other = Here();
                 }
-                if (!grew)
-                    return reach;
+                Emit(n.parts.back());
+                for (const std::size_t jump : jumps)
+                    program_[jump].target = Here();
+                return;
+            }
+            case Node::Kind::Star: {
+                const std::size_t split = Here();
+                Add(Pattern::Op::Split).target = split + 1;
+                Emit(n.parts.front());
+                Add(Pattern::Op::Jump).target = split;
+                program_[split].other = Here();
+                return;
+            }
+            case Node::Kind::Plus: {
+                const std::size_t start = Here();
+                Emit(n.parts.front());
+                Pattern::Inst& split = Add(Pattern::Op::Split);
+                split.target = start;
+                split.other = Here();
+                return;
             }
         }
     }
-    return out;
+
+    void Finish() { Add(Pattern::Op::Match); }
+
+  private:
+    std::size_t Here() const { return program_.size(); }
+    Pattern::Inst& Add(Pattern::Op op) {
+        program_.emplace_back().op = op;
+        return program_.back();
+    }
+
+    std::vector<Pattern::Inst>& program_;
+};
+
+// Adds state `pc` and every state reachable from it without reading a character to `live`;
+// states already marked with `generation` are not added twice.
+void AddState(const Pattern& p, std::size_t pc, std::size_t generation,
+              std::vector<std::size_t>& marks, std::vector<std::size_t>& live,
+              std::vector<std::size_t>& pending) {
+    pending.push_back(pc);
+    while (!pending.empty()) {
+        const std::size_t at = pending.back();
+        pending.pop_back();
+        if (marks[at] == generation)
+            continue;
+        marks[at] = generation;
+        const Pattern::Inst& inst = p.program[at];
+        switch (inst.op) {
+            case Pattern::Op::Jump:
+                pending.push_back(inst.target);
+                break;
+            case Pattern::Op::Split:
+                pending.push_back(inst.other);
+                pending.push_back(inst.target);
+                break;
+            default:
+                live.push_back(at);
+                break;
+        }
+    }
+}
+
+bool Run(const Pattern& p, std::string_view s) {
+    std::vector<std::size_t> marks(p.program.size(), 0);
+    std::vector<std::size_t> live;
+    std::vector<std::size_t> next;
+    std::vector<std::size_t> pending;
+    std::size_t generation = 1;
+    AddState(p, 0, generation, marks, live, pending);
+    for (const char c : s) {
+        ++generation;
+        next.clear();
+        for (const std::size_t at : live) {
+            const Pattern::Inst& inst = p.program[at];
+            const bool ok = inst.op == Pattern::Op::Any ||
+                            (inst.op == Pattern::Op::Char && win::ToLowerAscii(c) == inst.c) ||
+                            (inst.op == Pattern::Op::Set &&
+                             p.sets[inst.target].test(static_cast<unsigned char>(c)));
+            if (ok)
+                AddState(p, at + 1, generation, marks, next, pending);
+        }
+        live.swap(next);
+        if (live.empty())
+            return false;
+    }
+    for (const std::size_t at : live) {
+        if (p.program[at].op == Pattern::Op::Match)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -248,7 +348,7 @@ class ClauseParser {
     explicit ClauseParser(std::string_view text) : text_(text) {}
 
     std::optional<Clause> Parse() {
-        auto result = Or();
+        auto result = Or(0);
         SkipBlanks();
         if (!result || pos_ != text_.size())
             return std::nullopt;
@@ -269,10 +369,10 @@ class ClauseParser {
     }
 
     std::optional<Clause> Joined(Clause::Kind kind, std::string_view token,
-                                 std::optional<Clause> (ClauseParser::*operand)()) {
+                                 std::optional<Clause> (ClauseParser::*operand)(int), int depth) {
         Clause joined = MakeClause(kind);
         for (;;) {
-            auto part = (this->*operand)();
+            auto part = (this->*operand)(depth);
             if (!part)
                 return std::nullopt;
             joined.parts.push_back(std::move(*part));
@@ -284,15 +384,22 @@ class ClauseParser {
         return joined;
     }
 
-    std::optional<Clause> Or() { return Joined(Clause::Kind::Or, "||", &ClauseParser::And); }
-    std::optional<Clause> And() { return Joined(Clause::Kind::And, "&&", &ClauseParser::Not); }
+    std::optional<Clause> Or(int depth) {
+        return Joined(Clause::Kind::Or, "||", &ClauseParser::And, depth);
+    }
+    std::optional<Clause> And(int depth) {
+        return Joined(Clause::Kind::And, "&&", &ClauseParser::Not, depth);
+    }
 
-    std::optional<Clause> Not() {
+    // Each "!" and each "(" nests one level deeper.
+    std::optional<Clause> Not(int depth) {
+        if (depth > kMaxDepth)
+            return std::nullopt;
         SkipBlanks();
         // "!" alone negates; "!=" never starts an operand.
         if (pos_ < text_.size() && text_[pos_] == '!' && text_.substr(pos_, 2) != "!=") {
             ++pos_;
-            auto inner = Not();
+            auto inner = Not(depth + 1);
             if (!inner)
                 return std::nullopt;
             Clause negation = MakeClause(Clause::Kind::Not);
@@ -300,7 +407,7 @@ class ClauseParser {
             return negation;
         }
         if (Take("(")) {
-            auto inner = Or();
+            auto inner = Or(depth + 1);
             if (!inner || !Take(")"))
                 return std::nullopt;
             return inner;
@@ -506,11 +613,15 @@ std::optional<FindExpression> FindExpression::Parse(std::string_view expression)
     if (patternText.empty())
         return std::nullopt;
 
-    auto pattern = PatternParser(patternText).Parse();
-    if (!pattern)
+    auto pattern = std::make_unique<Pattern>();
+    const auto tree = PatternParser(patternText, pattern->sets).Parse();
+    if (!tree)
         return std::nullopt;
+    Compiler compiler(pattern->program);
+    compiler.Emit(*tree);
+    compiler.Finish();
     FindExpression result;
-    result.pattern_ = std::make_unique<Pattern>(std::move(*pattern));
+    result.pattern_ = std::move(pattern);
     if (hasClause) {
         auto clause = ClauseParser(clauseText).Parse();
         if (!clause)
@@ -521,9 +632,7 @@ std::optional<FindExpression> FindExpression::Parse(std::string_view expression)
 }
 
 bool FindExpression::MatchesName(std::string_view name) const {
-    Positions start(name.size() + 1, false);
-    start[0] = true;
-    return Step(*pattern_, name, start)[name.size()];
+    return Run(*pattern_, name);
 }
 
 bool FindExpression::HasClause() const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "FindExpression.h"
 
@@ -101,6 +102,64 @@ TEST(FindExpression, ClausesCompareAttributeValues) {
         EXPECT_EQ(expression->ClauseHolds(source), c.holds) << c.clause;
     }
     EXPECT_FALSE(FindExpression::Parse("?*INSTR")->HasClause());
+}
+
+// Expressions built to blow up a backtracking matcher or a recursive parser: each must be
+// parsed or refused, and matched, at once and without exhausting the stack.
+TEST(FindExpression, HostileExpressionsStayLinearAndBounded) {
+    const auto repeat = [](const std::string& piece, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const std::string longName = repeat("a", 5000);
+    struct Case {
+        std::string expression;
+        std::string name;
+        bool parses;
+        bool matches;
+    };
+    const Case cases[] = {
+        // Runs of marks collapse into one mark.
+        {"GPIB0" + repeat("+", 60) + "::INSTR", "GPIB00000::INSTR", true, true},
+        {"a" + repeat("*", 100000), longName, true, true},
+        {"a+*+*", "", true, true},
+        {"a*+", "aaa", true, true},
+        {"a++", "", true, false},
+        {"?" + repeat("+", 40) + "b", repeat("a", 40), true, false},
+        // Many repeats side by side cost the name times the expression, not more.
+        {repeat("?*", 3000) + "b", longName, true, false},
+        {repeat("(a|aa)*", 200) + "b", repeat("a", 2000), true, false},
+        {repeat("(a*)*", 500), longName, true, true},
+        // Nesting up to the limit is fine; deeper is no expression.
+        {repeat("(", 64) + "a" + repeat(")", 64), "A", true, true},
+        {repeat("(", 65) + "a" + repeat(")", 65), "a", false, false},
+        {repeat("(", 100000) + "a" + repeat(")", 100000), "a", false, false},
+        {repeat("(", 100000), "a", false, false},
+        {"?*{" + repeat("!", 64) + "VI_ATTR_X == 1}", "a", true, true},
+        {"?*{" + repeat("!", 100000) + "VI_ATTR_X == 1}", "a", false, false},
+        {"?*{" + repeat("(", 100000) + "VI_ATTR_X == 1" + repeat(")", 100000) + "}", "a", false,
+         false},
+        {"?*{" + repeat("(!", 40) + "VI_ATTR_X == 1" + repeat(")", 40) + "}", "a", false, false},
+    };
+    for (const Case& c : cases) {
+        const auto expression = FindExpression::Parse(c.expression);
+        const std::string shown = c.expression.substr(0, 40);
+        ASSERT_EQ(expression.has_value(), c.parses) << shown;
+        if (expression) {
+            EXPECT_EQ(expression->MatchesName(c.name), c.matches) << shown;
+        }
+    }
+    // Long clauses side by side evaluate without recursion in their length.
+    std::string clause = "VI_ATTR_X == 1";
+    for (int i = 0; i < 20000; ++i)
+        clause += " && VI_ATTR_X == 1";
+    const auto expression = FindExpression::Parse("?*{" + clause + "}");
+    ASSERT_TRUE(expression);
+    EXPECT_TRUE(expression->ClauseHolds([](const std::string&) {
+        return std::optional(ClauseValue{false, "", 1, 32, false});
+    }));
 }
 
 }  // namespace

@@ -249,7 +249,23 @@ HiveKey& HiveFile::Edit() {
     return *tree_;
 }
 
+fs::path HiveFile::SidePath(const char* suffix) const {
+    return folder_ / ("." + ShortName(root_) + ".reg" + suffix);
+}
+
 LONG HiveFile::Commit() {
+    LONG rc = Prepare();
+    if (rc == ERROR_SUCCESS)
+        rc = Install();
+    if (rc == ERROR_SUCCESS) {
+        Finish();
+    } else {
+        Discard();
+    }
+    return rc;
+}
+
+LONG HiveFile::Prepare() {
     if (status_ != ERROR_SUCCESS) {
         return status_;
     }
@@ -257,7 +273,8 @@ LONG HiveFile::Commit() {
         return Fail(ERROR_ACCESS_DENIED, "the hive was opened for reading");
     }
     fs::path path = HivePath();
-    fs::path temporary = path.parent_path() / ("." + ShortName(root_) + ".reg.tmp");
+    fs::path temporary = SidePath(".tmp");
+    fs::path old = SidePath(".old");
     std::string text = FormatRegText(root_, *tree_);
 
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -270,15 +287,26 @@ LONG HiveFile::Commit() {
     bool written = WriteAll(fd, text) && fdatasync(fd) == 0;
     int error = errno;
     close(fd);
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        if (written) {
+    if (written) {
+        // The old hive stays reachable until every root of a change is in.
+        unlink(old.c_str());
+        hadHive_ = link(path.c_str(), old.c_str()) == 0;
+        if (!hadHive_ && errno != ENOENT) {
             error = errno;
+            written = false;
         }
+    }
+    if (!written) {
         unlink(temporary.c_str());
         return Fail(ErrnoCode(error, ERROR_WRITE_FAULT),
                     "cannot write " + path.string() + ": " + std::strerror(error));
     }
+    prepared_ = true;
+    return ERROR_SUCCESS;
+}
 
+void HiveFile::NoteRewrite() {
+    fs::path path = HivePath();
     Cached& cached = Cache()[root_];
     cached.identity.generation = ReadGeneration(lockFd_) + 1;
     WriteGeneration(lockFd_, cached.identity.generation);
@@ -288,7 +316,49 @@ LONG HiveFile::Commit() {
         cached.identity.Take(st);
         edited_ = false;
     }
+}
+
+LONG HiveFile::Install() {
+    if (!prepared_) {
+        return Fail(ERROR_WRITE_FAULT, "the hive was not prepared");
+    }
+    fs::path path = HivePath();
+    if (rename(SidePath(".tmp").c_str(), path.c_str()) != 0) {
+        int error = errno;
+        return Fail(ErrnoCode(error, ERROR_WRITE_FAULT),
+                    "cannot write " + path.string() + ": " + std::strerror(error));
+    }
+    prepared_ = false;
+    NoteRewrite();
     return ERROR_SUCCESS;
+}
+
+void HiveFile::Restore() {
+    fs::path path = HivePath();
+    if (hadHive_) {
+        rename(SidePath(".old").c_str(), path.c_str());
+    } else {
+        unlink(path.c_str());
+    }
+    hadHive_ = false;
+    // The cached tree is the new one: read the hive again next time.
+    edited_ = true;
+    Cached& cached = Cache()[root_];
+    cached.identity.generation = ReadGeneration(lockFd_) + 1;
+    WriteGeneration(lockFd_, cached.identity.generation);
+}
+
+void HiveFile::Finish() {
+    unlink(SidePath(".old").c_str());
+    hadHive_ = false;
+}
+
+void HiveFile::Discard() {
+    if (prepared_) {
+        unlink(SidePath(".tmp").c_str());
+        prepared_ = false;
+    }
+    Finish();
 }
 
 }  // namespace win

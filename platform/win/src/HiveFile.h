@@ -35,10 +35,22 @@ class HiveFile {
     // Writes the tree to a temporary file in the folder and renames it over the hive.
     LONG Commit();
 
+    // Commit in steps, so that several roots change together or not at all: Prepare writes
+    // the new hive beside the old one and keeps a link to the old; Install renames the new
+    // one in; Restore puts the old one back after an Install; Finish drops what Prepare
+    // kept, Discard also the new hive when it was never installed.
+    LONG Prepare();
+    LONG Install();
+    void Restore();
+    void Finish();
+    void Discard();
+
   private:
     std::filesystem::path HivePath() const;
     void Load();
     LONG Fail(LONG code, const std::string& message);
+    std::filesystem::path SidePath(const char* suffix) const;
+    void NoteRewrite();
 
     HKEY root_;
     bool forWrite_;
@@ -49,6 +61,8 @@ class HiveFile {
     HiveKey empty_;  // the tree while none was read: a missing folder or a failed read
     HiveKey* tree_ = nullptr;
     bool edited_ = false;
+    bool prepared_ = false;
+    bool hadHive_ = false;  // a hive existed when Prepare kept its link
 };
 
 }  // namespace win

@@ -9,12 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <vector>
 
+#include "win/Files.h"
 #include "win/Machine.h"
 #include "win/Paths.h"
 #include "win/Text.h"
@@ -111,13 +110,10 @@ fs::path ProfilePath(const std::string& file) {
     return hasFolder ? NativePath(file) : WindowsFolder() / file;
 }
 
-std::optional<std::string> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+// A file that is not there, not a regular file or too large reads as no file.
+std::optional<std::string> ReadFile(const fs::path& path, FileReadFailure* failure = nullptr) {
+    FileReadFailure ignored = FileReadFailure::None;
+    return ReadTextFile(path, failure ? failure : &ignored);
 }
 
 std::optional<std::vector<Line>> Load(const std::string& file) {
@@ -242,30 +238,6 @@ void EnsureEnded(std::vector<Line>& lines, std::size_t index, const std::string&
     }
 }
 
-bool WriteAtomically(const fs::path& path, const std::string& content) {
-    std::string pattern =
-        (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
-    struct stat existing {};
-    fchmod(fd, stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644);
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < content.size();) {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            ok = errno == EINTR;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(pattern.c_str(), path.c_str()) == 0;
-    if (!ok)
-        unlink(pattern.c_str());
-    return ok;
-}
-
 bool HasLineBreak(const char* text) {
     return text && std::strpbrk(text, "\r\n");
 }
@@ -344,7 +316,13 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     }
     const fs::path path = ProfilePath(file);
     std::lock_guard lock(writeMutex);
-    const auto content = ReadFile(path);
+    FileReadFailure failure = FileReadFailure::None;
+    const auto content = ReadFile(path, &failure);
+    if (!content && failure != FileReadFailure::Missing) {
+        // Writing would replace what could not be read.
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
     if (!content && (!key || !value))
         return TRUE;  // nothing to remove
     auto lines = Parse(content.value_or(""));
@@ -387,7 +365,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
         EnsureEnded(lines, after, eol);
         lines.insert(lines.begin() + after + 1, Raw(std::string(Trim(key)) + "=" + value + eol));
     }
-    if (!WriteAtomically(path, Serialise(lines))) {
+    if (!ReplaceTextFile(path, Serialise(lines))) {
         SetLastError(ERROR_WRITE_FAULT);
         return FALSE;
     }

@@ -207,10 +207,14 @@ class Parser {
             slash = inner.find('\\');
             std::string_view name = inner.substr(0, slash);
             if (!ValidKeyName(name)) {
-                return Fail(name.empty() ? "empty key name in the path"
-                                         : "key name longer than 255 characters");
+                return Fail(name.empty()              ? "empty key name in the path"
+                            : HasLineBreakOrNul(name) ? "key name holding a line break or NUL"
+                                                      : "key name longer than 255 characters");
             }
             key.path.emplace_back(name);
+        }
+        if (key.remove && key.path.empty()) {
+            return Fail("a root key cannot be deleted");
         }
         if (key.path.size() > kMaxKeyDepth) {
             return Fail("key nested more than 512 levels deep");
@@ -233,6 +237,8 @@ class Parser {
             rest = line.substr(1);
         } else if (!ParseQuoted(line, &value.name, &rest)) {
             return Fail("malformed value name");
+        } else if (!ValidValueName(value.name)) {
+            return Fail("value name holding a line break or NUL");
         }
         rest = Trim(rest);
         if (rest.empty() || rest[0] != '=') {

@@ -485,13 +485,31 @@ bool ImportRegText(const std::string& text, std::string* error) {
     for (auto& hive : hives) {
         ApplyRegText(keys, hive->Root(), hive->Edit());
     }
-    for (auto& hive : hives) {
-        if (hive->Commit() != ERROR_SUCCESS) {
-            if (error) {
-                *error = hive->Error();
-            }
-            return false;
+    // All or nothing across roots: every new hive is written before any is renamed in.
+    const auto fail = [&](const HiveFile& failed) {
+        if (error) {
+            *error = failed.Error();
         }
+        for (auto& hive : hives) {
+            hive->Discard();
+        }
+        return false;
+    };
+    for (auto& hive : hives) {
+        if (hive->Prepare() != ERROR_SUCCESS) {
+            return fail(*hive);
+        }
+    }
+    for (std::size_t i = 0; i < hives.size(); ++i) {
+        if (hives[i]->Install() != ERROR_SUCCESS) {
+            for (std::size_t j = 0; j < i; ++j) {
+                hives[j]->Restore();
+            }
+            return fail(*hives[i]);
+        }
+    }
+    for (auto& hive : hives) {
+        hive->Finish();
     }
     return true;
 }

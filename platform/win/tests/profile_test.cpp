@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,51 @@ TEST(Profile, FindsFilesLikeWindows) {
     EXPECT_EQ(Read("S", "k", "c:\\CFG\\app.INI"), "drive c");
     EXPECT_TRUE(win::WritePrivateProfileString("S", "k", "changed", "C:\\cfg\\APP.ini"));
     EXPECT_EQ(machine.ReadFile("drives/c/Cfg/App.ini"), "[S]\nk=changed\n");
+}
+
+// Files that are no plain INI file: nothing is read from them and a write leaves them as
+// they are; a link is kept and its file written.
+TEST(Profile, FilesThatAreNoRegularFileAreNeitherReadNorReplaced) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;  // makes windows/odd.ini
+        fs::file_type after;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         fs::file_type::fifo, false},
+        {"a link to an endless device",
+         [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, fs::file_type::character,
+         false},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory,
+         false},
+        // Too large to read, so a write would lose what it holds.
+        {"a huge file",
+         [](const fs::path& p) {
+             testing_support::WriteAll(p, "[A]\r\nK=old\r\n");
+             fs::resize_file(p, (std::uintmax_t{64} << 20) + 1);
+         },
+         fs::file_type::regular, false},
+        {"a link to a file",
+         [](const fs::path& p) {
+             testing_support::WriteAll(p.parent_path() / "real.ini", "[A]\r\nK=old\r\n");
+             fs::create_symlink("real.ini", p);
+         },
+         fs::file_type::regular, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine machine;
+        const fs::path odd = machine.Root() / "windows/odd.ini";
+        fs::create_directories(odd.parent_path());
+        c.make(odd);
+        EXPECT_EQ(Read("A", "K", "odd.ini"), c.writes ? "old" : "<default>");
+        EXPECT_EQ(win::WritePrivateProfileString("A", "K", "new", "odd.ini"), c.writes);
+        EXPECT_EQ(fs::status(odd).type(), c.after);
+        EXPECT_EQ(Read("A", "K", "odd.ini"), c.writes ? "new" : "<default>");
+    }
 }
 
 }  // namespace

@@ -152,6 +152,18 @@ TEST(RegistryHive, AMalformedImportChangesNothing) {
              {good + "\"v=\"x\"\n", "line 4: \"=\" expected"},
              {"REGEDIT4\n[-HKEY_LOCAL_MACHINE\\A]\n\"v\"=\"x\"\n",
               "line 3: value under a removed key"},
+             // The registry's own rules on names, each with its own reason.
+             {good + "[-HKEY_CURRENT_USER]\n", "line 4: a root key cannot be deleted"},
+             {good + "[-HKLM]\n", "line 4: a root key cannot be deleted"},
+             {good + "[HKEY_LOCAL_MACHINE\\a\rb]\n",
+              "line 4: key name holding a line break or NUL"},
+             {good + std::string("[HKEY_LOCAL_MACHINE\\a\0b]\n", 25),
+              "line 4: key name holding a line break or NUL"},
+             {good + "[HKEY_LOCAL_MACHINE\\" + std::string(256, 'k') + "]\n",
+              "line 4: key name longer than 255 characters"},
+             {good + "\"a\rb\"=\"x\"\n", "line 4: value name holding a line break or NUL"},
+             {good + std::string("\"a\0b\"=\"x\"\n", 10),
+              "line 4: value name holding a line break or NUL"},
          }) {
         SCOPED_TRACE(c.text);
         std::string error;
@@ -160,6 +172,43 @@ TEST(RegistryHive, AMalformedImportChangesNothing) {
     }
     EXPECT_EQ(ExportRoot(HKEY_LOCAL_MACHINE), before);
     EXPECT_EQ(ExportRoot(HKEY_CURRENT_USER), "REGEDIT4\n\n");
+}
+
+// A change of several roots goes in whole or not at all: when the hive of one root cannot
+// be written, the roots before it keep what they held.
+TEST(RegistryHive, AnImportOverSeveralRootsIsAllOrNothing) {
+    const std::string text =
+        "REGEDIT4\n[HKEY_CLASSES_ROOT\\New]\n[HKEY_CURRENT_USER\\New]\n"
+        "[HKEY_LOCAL_MACHINE\\New]\n[-HKEY_LOCAL_MACHINE\\A]\n";
+    for (const char* failing : {"HKCR", "HKCU", "HKLM"}) {
+        SCOPED_TRACE(failing);
+        testing_support::TestMachine machine;
+        const std::string before = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"v\"=\"1\"\n\n";
+        ASSERT_TRUE(ImportRegText(before + "[HKEY_CURRENT_USER\\B]\n[HKEY_CLASSES_ROOT\\C]\n"));
+        const std::string hklm = ExportRoot(HKEY_LOCAL_MACHINE);
+        const std::string hkcu = ExportRoot(HKEY_CURRENT_USER);
+        const std::string hkcr = ExportRoot(HKEY_CLASSES_ROOT);
+        // The new hive of that root cannot be written: its temporary name is taken by a folder.
+        const auto blocked =
+            machine.Root() / "registry" / ("." + std::string(failing) + ".reg.tmp");
+        std::filesystem::create_directories(blocked / "x");
+        std::string error;
+        EXPECT_FALSE(ImportRegText(text, &error));
+        EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+        EXPECT_EQ(ExportRoot(HKEY_LOCAL_MACHINE), hklm);
+        EXPECT_EQ(ExportRoot(HKEY_CURRENT_USER), hkcu);
+        EXPECT_EQ(ExportRoot(HKEY_CLASSES_ROOT), hkcr);
+        // Nothing of the failed change stays beside the hives.
+        for (const auto& entry : std::filesystem::directory_iterator(machine.Root() / "registry")) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.ends_with(".reg") || name.ends_with(".lock") ||
+                        entry.path() == blocked)
+                << name;
+        }
+        std::filesystem::remove_all(blocked);
+        ASSERT_TRUE(ImportRegText(text, &error)) << error;
+        EXPECT_EQ(Subkeys(HKEY_LOCAL_MACHINE, ""), std::vector<std::string>{"New"});
+    }
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ enum class ErrorOrigin { IviConfig, VisaConfig, Section };
 // Error n of a configuration class: number 0x80040200 + n, the class name as source, the
 // text at 1100 + n, 1200 + n or 1300 + n as description.
 com::ComError ConfigError(ErrorOrigin origin, std::int32_t n);
+// The same with a sentence on the cause after the text, when there is one.
+com::ComError ConfigError(ErrorOrigin origin, std::int32_t n, const std::string& cause);
 
 // True when the text holds a CR, LF or NUL: it cannot stand in one line of a file.
 bool BreaksLine(const std::string& text);

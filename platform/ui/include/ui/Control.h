@@ -99,6 +99,13 @@ class Control : public com::IUnknown, public std::enable_shared_from_this<Contro
     int Align() const { return align_; }
     void Align(int value);
 
+    // The object late-bound calls go to: a control made by its ProgID answers its own
+    // automation object; any other control itself.
+    virtual com::ObjectPtr Object();
+    // Creates the control registered under the ProgID (through class activation) in this
+    // container; 429 when it cannot be created, 13 when the class is not a control.
+    std::shared_ptr<Control> AddByProgId(const std::string& progId, const std::string& name);
+
     // 0 brings the control in front of its siblings, 1 sends it behind them.
     void ZOrder(int position = 0);
 
@@ -130,6 +137,8 @@ class Control : public com::IUnknown, public std::enable_shared_from_this<Contro
     Event<int&> OnKeyPress;
     Event<int&, int> OnKeyDown;
     Event<int&, int> OnKeyUp;
+    // An event of a control made by its ProgID, by the event's name.
+    Event<const std::string&> OnObjectEvent;
 
     std::uint64_t Revision() const { return revision_; }
 

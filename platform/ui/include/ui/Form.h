@@ -72,6 +72,10 @@ class Form : public Control {
     // The container's run mode (its user-mode ambient property); false in a designer.
     bool UserMode() const { return userMode_; }
     void UserMode(bool value) { userMode_ = value; }
+    // A window of another program (a help engine's): this program's modal forms neither
+    // keep it from showing modeless nor from taking input.
+    bool OutsideModality() const { return outsideModality_; }
+    void OutsideModality(bool value) { outsideModality_ = value; }
 
     float Left() const override;
     void Left(float value) override;
@@ -183,6 +187,7 @@ class Form : public Control {
     bool maxButton_ = true;
     bool showInTaskbar_ = true;
     bool userMode_ = true;
+    bool outsideModality_ = false;
     Control* activeControl_ = nullptr;
     std::vector<std::shared_ptr<Menu>> menus_;
     std::uint64_t menuRevision_ = 1;

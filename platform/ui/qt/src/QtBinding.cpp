@@ -193,7 +193,21 @@ QString QtFilter(const std::string& filter) {
     return out.join(";;");
 }
 
+std::unordered_map<std::string, WidgetKind>& WidgetKinds() {
+    static std::unordered_map<std::string, WidgetKind> kinds;
+    return kinds;
+}
+
+const WidgetKind* KindOf(const ui::Control& c) {
+    auto it = WidgetKinds().find(c.TypeName());
+    return it == WidgetKinds().end() ? nullptr : &it->second;
+}
+
 }  // namespace
+
+void RegisterWidgetKind(const std::string& typeName, WidgetKind kind) {
+    WidgetKinds()[typeName] = std::move(kind);
+}
 
 struct QtBinding::Impl {
     struct Entry {
@@ -687,6 +701,8 @@ QWidget* QtBinding::Impl::Create(ui::Control& c, QWidget* parent) {
         dynamic_cast<ui::CommonDialog*>(&c)) {
         return nullptr;
     }
+    if (const WidgetKind* kind = KindOf(c))
+        return kind->create(c, parent);
     if (dynamic_cast<ui::CommandButton*>(&c)) {
         auto* w = new QPushButton(parent);
         QObject::connect(w, &QPushButton::clicked, w, clickOf());
@@ -841,7 +857,9 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         w.unsetCursor();
     }
 
-    if (auto* b = dynamic_cast<ui::CommandButton*>(&c)) {
+    if (const WidgetKind* kind = KindOf(c)) {
+        kind->update(c, w);
+    } else if (auto* b = dynamic_cast<ui::CommandButton*>(&c)) {
         auto& q = static_cast<QPushButton&>(w);
         q.setText(Q(b->Caption()));
         q.setDefault(b->Default());

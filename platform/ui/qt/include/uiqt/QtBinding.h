@@ -8,7 +8,9 @@
 // input is shown in a message box; the program goes on.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "ui/PromptService.h"
 
@@ -19,6 +21,15 @@ class Control;
 }
 
 namespace uiqt {
+
+// A kind of control that another library draws (by the control's TypeName): how its widget
+// is made and brought up to date with the control. Geometry, visibility and enabled state
+// are set by the binding before update.
+struct WidgetKind {
+    std::function<QWidget*(ui::Control& control, QWidget* parent)> create;
+    std::function<void(ui::Control& control, QWidget& widget)> update;
+};
+void RegisterWidgetKind(const std::string& typeName, WidgetKind kind);
 
 class QtBinding : public ui::PromptService {
   public:
