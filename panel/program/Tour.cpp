@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "ui/Application.h"
+#include "ui/CommandButton.h"
 #include "ui/Form.h"
 #include "ui/ListView.h"
+#include "ui/Menu.h"
 #include "ui/Screen.h"
 #include "ui/TabStrip.h"
 #include "ui/TreeView.h"
@@ -86,6 +88,46 @@ std::string ShootInstrumentPopup(uiqt::QtBinding& binding, ui::Form& window,
     return name;
 }
 
+bool SavePicture(uiqt::QtBinding& binding, const ui::Form& form, const std::string& file) {
+    binding.Sync();
+    QWidget* widget = binding.WidgetOf(form);
+    if (widget && widget->grab().save(QString::fromStdString(file)))
+        return true;
+    std::fprintf(stderr, "tour: %s cannot be written\n", file.c_str());
+    return false;
+}
+
+// The About box, opened from the Help menu and closed by OK; then the Options dialog,
+// which is modal: it is drawn and cancelled from the event loop that runs it.
+int ShowDialogs(uiqt::QtBinding& binding, ui::Form& window, const std::string& folder) {
+    int failures = 0;
+    ui::Form* about = nullptr;
+    if (ui::UserInput::ChooseMenu(window.GetMenu("menuHelpAbout")))
+        about = ui::App().FindForm("formAbout");
+    if (!about) {
+        std::fprintf(stderr, "tour: the About box did not open\n");
+        ++failures;
+    } else {
+        failures += !SavePicture(binding, *about, folder + "/about.png");
+        failures += !ui::UserInput::Click(*about->Get<ui::CommandButton>("cmdOK"));
+    }
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        ui::Form* options = ui::App().FindForm("formOptions");
+        if (!options)
+            return;
+        shown = SavePicture(binding, *options, folder + "/options.png");
+        ui::UserInput::Click(*options->Get<ui::CommandButton>("cmdCancel"));
+    });
+    ui::UserInput::ChooseMenu(window.GetMenu("menuViewOptions"));
+    if (!shown) {
+        std::fprintf(stderr, "tour: the Options dialog was not drawn\n");
+        ++failures;
+    }
+    std::printf("dialogs %d\n", failures);
+    return failures;
+}
+
 }  // namespace
 
 int RunTour(uiqt::QtBinding& binding, const std::string& folder) {
@@ -130,6 +172,7 @@ int RunTour(uiqt::QtBinding& binding, const std::string& folder) {
                     list->ListItems().Count());
     }
     std::printf("popup %s\n", popup.c_str());
+    failures += ShowDialogs(binding, *window, folder);
     std::fflush(stdout);
     if (!ui::UserInput::CloseForm(*window)) {
         std::fprintf(stderr, "tour: the main window did not close\n");

@@ -148,6 +148,7 @@ void frmConfig::CreateControls() {
     GetMenu("menuHelpShowWizard").OnClick.Connect([this](ui::Menu&) { EnterWizardMode(); });
     CreateAttributeControls();
     CreateTreeControls();
+    CreateFileControls();
 }
 
 std::shared_ptr<store::CTolvanerConfigurator> frmConfig::NewConfigurator() {

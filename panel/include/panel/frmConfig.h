@@ -112,6 +112,15 @@ class frmConfig : public ui::Form {
     bool InstructionsShown() const { return instructionsShown_; }
     // The Instructions item is checked and enabled.
     bool ViewInstructions() const;
+    // Opens the instructions (the docked pane with the embedded help viewer) or closes them.
+    void OpenInstructions();
+    void CloseInstructions();
+
+    // The File commands, Options and About.
+    // Writes the wizard's introduction setting from the Configuration Wizard item's check.
+    void SaveWizardIntroSetting();
+    // Opens or closes the instructions by the Instructions item's check.
+    void ApplyInstructionsMenu();
 
     // The attribute list and its editor.
     // The attribute editor, made on first use and kept for the window's life.
@@ -175,6 +184,18 @@ class frmConfig : public ui::Form {
     void timerShowWizard_Timer();
     void tvTree_Expand(ui::Node& node);
     void tvTree_Collapse(ui::Node& node);
+
+    // The File menu's dialog and commands, Options and About.
+    void CreateFileControls();
+    void menuFileNew_Click();
+    void menuFileOpen_Click();
+    void menuFileSave_Click();
+    void menuFileSaveAs_Click();
+    void menuViewOptions_Click();
+    void menuHelpAbout_Click();
+    // Before changes are dropped: asks whether to save them; false when the user cancelled
+    // or the save failed (the changes are then still there).
+    bool SaveChangesFirst(std::int32_t helpContext);
 
     // The attribute list's events, its popup and the popup's commands.
     void CreateAttributeControls();
