@@ -747,6 +747,40 @@ TEST_F(TreeCommandTest, EachCommandChangesTheStores) {
     }
 }
 
+// A store operation that fails inside a command shows the store's description and the
+// tree is drawn again from the store, with nothing of the command left behind.
+TEST_F(TreeCommandTest, AFailingStoreOperationIsShownAndRedrawn) {
+    // Every name the store would give new hardware is taken.
+    for (int i = 1; i <= 100; ++i)
+        Ivi().AddNewHardware("Hardware->NewHardware" + std::to_string(i), "", "");
+    original = Sections();
+    const Gesture gestures[] = {
+        {4, "Hardwares", "", "mnuRootsAdd", -1, {}, {}, {kNameInUse}},
+        {1, "VInstr->Bare", "", "mnuInstrumentHardwareNew", -1, {}, {}, {kNameInUse}},
+        {1,
+         "Hardware->Attach Hardware here",
+         "VInstr->Loose",
+         "mnuSubComponentNew",
+         -1,
+         {},
+         {},
+         {kNameInUse}},
+    };
+    for (const Gesture& gesture : gestures) {
+        SCOPED_TRACE(gesture.item);
+        ShowView(gesture.view);
+        const std::weak_ptr<ui::Node> clicked =
+            NodeOf(gesture.tag, gesture.parent).shared_from_this();
+        Run(gesture);
+        EXPECT_TRUE(clicked.expired());
+        EXPECT_EQ(SectionChanges(), std::vector<std::string>{});
+        EXPECT_EQ(KeyValueOf("VInstr->Bare", "Hardware"), "(none)");
+        EXPECT_EQ(KeyValueOf("VInstr->Loose", "Hardware"), "");
+        // Drawn again: the node right-clicked is selected in a fresh tree.
+        EXPECT_EQ(SelectedTag(), gesture.tag);
+    }
+}
+
 // One session of commands, then File Save: both files on disk are as expected, byte for
 // byte, and the lines no command touched are as they were read.
 TEST_F(TreeCommandTest, ASavedSessionWritesTheExpectedFiles) {
