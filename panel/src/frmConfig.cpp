@@ -147,6 +147,7 @@ void frmConfig::CreateControls() {
     GetMenu("menuFileExit").OnClick.Connect([this](ui::Menu&) { Unload(); });
     GetMenu("menuHelpShowWizard").OnClick.Connect([this](ui::Menu&) { EnterWizardMode(); });
     CreateAttributeControls();
+    CreateHelpControls();
 }
 
 std::shared_ptr<store::CTolvanerConfigurator> frmConfig::NewConfigurator() {
@@ -205,8 +206,10 @@ void frmConfig::Form_Load() {
         Get<ui::Timer>("timerContextLookup")->Enabled(false);
         Get<ui::Timer>("timerShowWizard")->Enabled(false);
     });
+    Step([this] { InitializeHelpSystem(); });
     Step([this] { ShowStatusLogo(); });
     Step([this] { BuildViewMenus(); });
+    Step([this] { LoadEmbeddedViewer(); });
     Step([this] { LayOutControls(); });
     Step([this] { configurator_ = NewConfigurator(); });
     Step([this] { TakeTheEditLock(); });
@@ -274,15 +277,6 @@ void frmConfig::BindTheView() {
     view_ = std::make_shared<IviConfigView>(iviConfig_);
     view_->DisplayView(Get<ui::TreeView>("tvTree"));
     view_->ValueView(Get<ui::ListView>("lvAttributes"));
-}
-
-// The instructions pane needs the embedded help viewer; without one it stays hidden and
-// the configurator area takes the whole window.
-void frmConfig::HideTheInstructionsPane() {
-    if (embeddedViewer_)
-        return;
-    instructionsShown_ = false;
-    Get<ui::Frame>("frameInstructions")->Visible(false);
 }
 
 void frmConfig::StartTheWizardIfAsked() {
@@ -370,6 +364,7 @@ void frmConfig::CloseRequest(int& cancel) {
     GetMenu("menuViewInstructions").Checked(false);
     instructionsShown_ = false;
     StopContextLookup();
+    UnloadFloatingInstructions();
     UnloadSelectDriverForm();
 }
 
@@ -400,6 +395,7 @@ void frmConfig::Teardown() {
     split->Control1(nullptr);
     split->Control2(nullptr);
     passports_.reset();
+    DropHelpObject();
 }
 
 }  // namespace panel
