@@ -1,6 +1,7 @@
 // A walk through the main window for screenshots and smoke tests: every view tab is
 // selected as a user would, the first item of each view is clicked, the window is drawn
-// into "<folder>/panel-<n>-<tab key>.png", and the window is closed.
+// into "<folder>/panel-<n>-<tab key>.png", the About box and the Options dialog are
+// drawn into "about.png" and "options.png", and the window is closed.
 #pragma once
 
 #include <string>

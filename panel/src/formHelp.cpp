@@ -82,6 +82,8 @@ void formHelp::Form_Load() {
 
 bool formHelp::ShowInstructions() {
     try {
+        // A window closed by its close box loads again, with a new history.
+        Load();
         main_.GetMenu("menuViewInstructions").Checked(true);
         contextShown_ = main_.CurrentHelpContext();
         PlaceFormBeside(*this, main_, 3);

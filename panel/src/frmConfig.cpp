@@ -147,6 +147,8 @@ void frmConfig::CreateControls() {
     GetMenu("menuFileExit").OnClick.Connect([this](ui::Menu&) { Unload(); });
     GetMenu("menuHelpShowWizard").OnClick.Connect([this](ui::Menu&) { EnterWizardMode(); });
     CreateAttributeControls();
+    CreateTreeControls();
+    CreateFileControls();
     CreateHelpControls();
 }
 
@@ -230,7 +232,7 @@ void frmConfig::Form_Load() {
     Step([this] { SelectDriverForm(); });
     Step([this] { HideTheInstructionsPane(); });
     Step([this] { RestoreWindowPlacement(); });
-    Step([this] { CenterForm(*this, nullptr); });
+    Step([this] { PlaceTheWindowAtLoad(); });
     Step([this] {
         auto list = Get<ui::ListView>("lvAttributes");
         list->ColumnHeaders().Item(1).Width(list->Width() * 0.4f);

@@ -291,6 +291,14 @@ void frmConfig::UpdateHistoryButtons() {
     toolbar->Buttons().Item("Float").Enabled(embeddedViewer_ && instructionsShown_);
 }
 
+void frmConfig::PlaceTheWindowAtLoad() {
+    if (formHelp_ && formHelp_->IsLoaded() && formHelp_->Visible()) {
+        PlaceFormBesideOnScreen(*formHelp_, *this, 3);
+    } else {
+        CenterForm(*this, nullptr);
+    }
+}
+
 void frmConfig::UnloadFloatingInstructions() {
     if (formHelp_ && formHelp_->IsLoaded())
         formHelp_->Unload();

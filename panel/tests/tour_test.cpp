@@ -46,6 +46,23 @@ TEST(Tour, TheProgramShowsEveryViewAndCloses) {
         ASSERT_TRUE(std::filesystem::exists(shot)) << shot;
         EXPECT_GT(std::filesystem::file_size(shot), 1000u) << shot;
     }
+    // An instrument right-clicked first: its popup, drawn open over the window.
+    std::string word, popup;
+    ASSERT_TRUE(lines >> word >> popup) << printed;
+    EXPECT_EQ(word + " " + popup, "popup mnuInstrumentNode");
+    const auto shot = shots / "panel-popup-VInstr.png";
+    ASSERT_TRUE(std::filesystem::exists(shot)) << shot;
+    EXPECT_GT(std::filesystem::file_size(shot), 1000u) << shot;
+    // Then the two dialogs.
+    std::string dialogs;
+    int dialogFailures = -1;
+    ASSERT_TRUE(lines >> dialogs >> dialogFailures) << printed;
+    EXPECT_EQ(dialogs, "dialogs");
+    EXPECT_EQ(dialogFailures, 0);
+    for (const char* name : {"about.png", "options.png"}) {
+        ASSERT_TRUE(std::filesystem::exists(shots / name)) << name;
+        EXPECT_GT(std::filesystem::file_size(shots / name), 1000u) << name;
+    }
     // Closed by the close box: the settings of the last view were written.
     EXPECT_EQ(WindowMachine::Setting("SelectedView"), "Visa");
 }

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <mutex>
 
+#include "LeafBlock.h"
 #include "com/PropertyBag.h"
 #include "store/CConfigTreeIterator.h"
 
 namespace store {
 
 namespace {
+
+// Up to this many children a walk finds a sibling's name faster than a hash would.
+constexpr std::size_t kIndexFrom = 16;
 
 // Node identities: drawn from a counter, and handed out again once their node is gone,
 // so that two live nodes never share one and the 32 bits never run out.
@@ -135,27 +139,71 @@ CConfigTree::Ptr CConfigTree::Create() {
     return std::make_shared<CConfigTree>(Private{});
 }
 
-CConfigTree::CConfigTree(Private) : identity_(NodeIdentities().Take()) {}
+CConfigTree::CConfigTree(Private) {}
 
 CConfigTree::~CConfigTree() {
     if (Ptr valueTree = ValueTreeOf(value_))
         valueTree->Remove();
     Remove();
-    NodeIdentities().Give(identity_);
+    if (identity_)
+        NodeIdentities().Give(identity_);
 }
 
-CConfigTree::Ptr CConfigTree::Add(const std::string& name, const com::Variant& value) {
-    if (byName_.find(std::string_view(name)) != byName_.end())
+std::uint32_t CConfigTree::Identity() const {
+    if (!identity_)
+        identity_ = NodeIdentities().Take();
+    return identity_;
+}
+
+com::Variant CConfigTree::Value() const {
+    MakeValue();
+    return value_;
+}
+
+void CConfigTree::MakeValue() const {
+    if (!leaves_)
+        return;
+    const std::shared_ptr<const LeafBlock> block = std::move(leaves_);
+    leaves_.reset();
+    Ptr tree = Create();
+    const std::size_t count = block->LeafCount(leafList_);
+    tree->children_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        tree->Add(std::string(block->Name(leafList_, i)),
+                  com::Variant(std::string(block->Value(leafList_, i))));
+    }
+    value_ = com::Variant(std::move(tree));
+}
+
+const CConfigTree* CConfigTree::ChildNamed(std::string_view name) const {
+    if (byName_) {
+        const auto it = byName_->find(name);
+        return it == byName_->end() ? nullptr : *it;
+    }
+    for (const Ptr& child : children_) {
+        if (com::SameText(child->name_, name))
+            return child.get();
+    }
+    return nullptr;
+}
+
+CConfigTree::Ptr CConfigTree::Append(const std::string& name) {
+    if (ChildNamed(name))
         return nullptr;
     try {
         Ptr child = Create();
         child->name_ = name;
-        const com::Variant& v = value.Deref();
-        child->value_ = v.IsMissing() ? com::Variant::Null() : v;
         child->depth_ = depth_ + 1;
         children_.push_back(child);
         try {
-            byName_.insert(child.get());
+            if (byName_) {
+                byName_->insert(child.get());
+            } else if (children_.size() > kIndexFrom) {
+                auto index = std::make_unique<NameIndex>();
+                for (const Ptr& held : children_)
+                    index->insert(held.get());
+                byName_ = std::move(index);
+            }
         } catch (const std::exception&) {
             children_.pop_back();
             throw;
@@ -166,6 +214,27 @@ CConfigTree::Ptr CConfigTree::Add(const std::string& name, const com::Variant& v
         // Add raises nothing: a child that cannot be filed is simply not added.
         return nullptr;
     }
+}
+
+CConfigTree::Ptr CConfigTree::Add(const std::string& name, const com::Variant& value) {
+    Ptr child = Append(name);
+    if (child) {
+        const com::Variant& v = value.Deref();
+        if (!v.IsMissing())
+            child->value_ = v;
+    }
+    return child;
+}
+
+CConfigTree::Ptr CConfigTree::AddWithLeaves(const std::string& name,
+                                            std::shared_ptr<const LeafBlock> block,
+                                            std::uint32_t list) {
+    Ptr child = Append(name);
+    if (child) {
+        child->leaves_ = std::move(block);
+        child->leafList_ = list;
+    }
+    return child;
 }
 
 std::int32_t CConfigTree::Count() const {
@@ -190,12 +259,12 @@ std::shared_ptr<CConfigTreeIterator> CConfigTree::CreateIterator(std::int32_t tr
 void CConfigTree::Remove() {
     DropChildren();
     if (Ptr parent = parent_.lock()) {
-        auto entry = parent->byName_.find(std::string_view(name_));
-        if (entry == parent->byName_.end() || *entry != this) {
+        if (parent->ChildNamed(name_) != this) {
             // No entry of this node under its name: the link stays as it is.
             return;
         }
-        parent->byName_.erase(entry);
+        if (parent->byName_)
+            parent->byName_->erase(this);
         auto position = std::find_if(parent->children_.begin(), parent->children_.end(),
                                      [this](const Ptr& child) { return child.get() == this; });
         if (position != parent->children_.end()) {
@@ -226,7 +295,7 @@ void CConfigTree::DropChildren() {
         return;
     std::vector<Ptr> pending = std::move(children_);
     children_.clear();
-    byName_.clear();
+    byName_.reset();
     // Breadth by breadth, so that no node is released while it still has children: the
     // release of a deep tree never recurses.
     for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -235,7 +304,7 @@ void CConfigTree::DropChildren() {
         for (Ptr& child : node.children_)
             pending.push_back(std::move(child));
         node.children_.clear();
-        node.byName_.clear();
+        node.byName_.reset();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "LeafBlock.h"
 #include "ViewSnapshot.h"
 #include "com/ComError.h"
 #include "store/CToken.h"
@@ -10,6 +11,7 @@
 #include "store/Section.h"
 #include "store/VisaConfig.h"
 #include "store/moduleInstCnfg.h"
+#include "win/Registry.h"
 
 namespace store {
 
@@ -20,6 +22,8 @@ constexpr const char* kSource = "CTolvanerConfigurator";
 }  // namespace
 
 CTolvanerConfigurator::CTolvanerConfigurator() {
+    // Both stores read the registry while they read their files: one state serves both.
+    const win::RegistryReadScope registry;
     try {
         visa_ = std::make_shared<VisaConfig>();
     } catch (const com::ComError&) {
@@ -41,117 +45,143 @@ CTolvanerConfigurator::~CTolvanerConfigurator() {
 
 CConfigTree::Ptr CTolvanerConfigurator::GetView(std::int32_t viewType) {
     CConfigTree::Ptr root = CConfigTree::Create();
-    const SectionCollection sections = ivi_->GetSections(viewType);
     try {
-        BuildTree(Sections(sections.begin(), sections.end()), root);
+        BuildTree(viewType, root);
     } catch (const com::ComError&) {
         // A failing step ends the build: the view holds what was added before it.
     }
     return root;
 }
 
-void CTolvanerConfigurator::BuildTree(Sections sections, const CConfigTree::Ptr& root) {
+void CTolvanerConfigurator::BuildTree(std::int32_t viewType, const CConfigTree::Ptr& root) {
+    using Places = ViewSnapshot::Places;
+    ViewSnapshot configuration(*ivi_, ivi_->VisaConfig());
+    // Every node's attribute texts, shared by the view's nodes; each becomes a value tree
+    // when a client first asks for it.
+    const auto leaves = std::make_shared<LeafBlock>();
+
     // The path being built, one entry per item level with the items still to add below
     // its parent; beside it the parents' type words, which prune the level below. The
     // walk keeps its own stack, so a deep configuration and a large MaxLevels cannot
     // exhaust the call stack.
     struct Level {
         CConfigTree::Ptr parent;
-        Sections sections;
+        std::int32_t parentKind;
+        Places items;
         std::size_t next = 0;
     };
     std::vector<Level> levels;
-    TypeWords path;
-    const auto enter = [&](Sections items, const CConfigTree::Ptr& parent) {
+    ViewSnapshot::Words path;
+    const auto enter = [&](Places items, const CConfigTree::Ptr& parent, std::int32_t parentKind,
+                           ViewSnapshot::Word parentWord) {
         if (static_cast<std::int64_t>(levels.size()) >= maxLevels_)
             return;
-        if (PruneSections(items, path) == 0)
+        if (PruneSections(configuration, items, path) == 0)
             return;
-        levels.push_back({parent, std::move(items)});
-        std::string typeWord;
-        std::string ownName;
-        SplitSectionName(parent->Name(), typeWord, ownName);
-        path.push_back(std::move(typeWord));
-    };
-    std::unique_ptr<ViewSnapshot> snapshot;
-    const auto configuration = [&]() -> const ViewSnapshot& {
-        if (!snapshot)
-            snapshot = std::make_unique<ViewSnapshot>(*ivi_);
-        return *snapshot;
+        levels.push_back({parent, parentKind, std::move(items)});
+        path.push_back(parentWord);
     };
 
-    enter(std::move(sections), root);
+    enter(configuration.TopLevel(viewType), root, Kind_None, configuration.WordOf("\\"));
+    Places related;
     while (!levels.empty()) {
         Level& level = levels.back();
-        if (level.next == level.sections.size()) {
+        if (level.next == level.items.size()) {
             levels.pop_back();
             path.pop_back();
             continue;
         }
-        const SectionPtr section = level.sections[level.next++];
+        const ViewSnapshot::Place place = level.items[level.next++];
+        const Section& section = configuration.At(place);
         const CConfigTree::Ptr parent = level.parent;
         const bool atTop = levels.size() == 1;
         // The items related to a node at the deepest level are never shown: not looked up.
         const bool deeper = static_cast<std::int64_t>(levels.size()) < maxLevels_;
 
-        Sections related;
+        related.clear();
         if (deeper)
-            configuration().WhoReferToMe(section->Name(), path, related);
-        const CConfigTree::Ptr attributes = CConfigTree::Create();
-        std::string resource;
-        const std::int32_t kind = GetSectionTypeCode(section->Name());
+            configuration.WhoReferToMe(section.Name(), path, related);
+        const std::int32_t kind = configuration.Kind(place);
+        std::uint32_t list = ViewSnapshot::kNone;
+        std::string_view resource;
         const auto show = [&](const Key& key) {
-            attributes->Add(key.Name(), com::Variant(key.Value()));
+            leaves->AddLeaf(key.Name(), key.Value());
             if (deeper)
-                configuration().WhoIRefer(key.Value(), path, related);
+                configuration.WhoIRefer(key.Value(), path, related);
         };
         if (kind == Kind_IviLogicalNames && !atTop) {
             // Below the top level the logical-name table shows only the lines that map to
             // the instrument above it.
-            if (GetSectionTypeCode(parent->Name()) == Kind_VInstr) {
-                for (const KeyPtr& key : configuration().LinesNaming(section, parent->Name()))
+            list = leaves->StartList();
+            if (level.parentKind == Kind_VInstr) {
+                for (const Key* key : configuration.LinesNaming(place, parent->Name()))
                     show(*key);
             }
+        } else if (!deeper && configuration.Memo(place) != ViewSnapshot::kNone) {
+            // The same item shows the same leaves wherever it stands.
+            list = configuration.Memo(place);
         } else {
-            for (const KeyPtr& key : section->Keys()) {
+            const bool known = configuration.Memo(place) != ViewSnapshot::kNone;
+            if (!known)
+                list = leaves->StartList();
+            for (const KeyPtr& key : section.Keys()) {
                 if (key->ValueType() == ValueType_NoKey)
                     continue;
-                show(*key);
+                if (known) {
+                    if (deeper)
+                        configuration.WhoIRefer(key->Value(), path, related);
+                } else {
+                    show(*key);
+                }
                 if (kind == Kind_Hardware && key->Name() == "ResourceDesc")
                     resource = key->Value();
             }
+            if (known)
+                list = configuration.Memo(place);
+            else
+                configuration.Memo(place) = list;
         }
         if (deeper && !resource.empty() && visa_)
-            related.push_back(configuration().VisaResource(*visa_, resource));
+            related.push_back(configuration.VisaResource(*visa_, std::string(resource)));
 
-        const CConfigTree::Ptr node = parent->Add(section->Name(), com::Variant(attributes));
+        const CConfigTree::Ptr node = parent->AddWithLeaves(section.Name(), leaves, list);
         // A sibling of that name without regard to case refuses the node: it is left out
         // with what would stand below it, and the rest of the view is still built.
         if (node && deeper)
-            enter(std::move(related), node);
+            enter(related, node, kind, configuration.TypeWord(place));
     }
 }
 
-std::size_t CTolvanerConfigurator::PruneSections(Sections& sections, const TypeWords& above) {
+std::size_t CTolvanerConfigurator::PruneSections(const ViewSnapshot& configuration,
+                                                 ViewSnapshot::Places& items,
+                                                 const ViewSnapshot::Words& above) {
     // Repeated items (letter case counting): the first of each name stays in its place.
-    if (sections.size() > 1) {
+    const auto name = [&](ViewSnapshot::Place p) -> std::string_view {
+        return configuration.At(p).Name();
+    };
+    if (items.size() > 16) {
         std::unordered_set<std::string_view> seen;
-        Sections kept;
-        kept.reserve(sections.size());
-        for (SectionPtr& section : sections) {
-            if (seen.insert(section->Name()).second)
-                kept.push_back(std::move(section));
+        std::erase_if(items, [&](ViewSnapshot::Place p) { return !seen.insert(name(p)).second; });
+    } else if (items.size() > 1) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto same = [&](ViewSnapshot::Place p) { return name(p) == name(items[i]); };
+            if (std::none_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(kept),
+                             same)) {
+                items[kept++] = items[i];
+            }
         }
-        sections = std::move(kept);
+        items.resize(kept);
     }
     // Below the top level: items of a type word that stands on the path above the parent
     // (the parent's own word does not count), and the lines before a file's first header.
     if (!above.empty()) {
-        std::erase_if(sections, [&](const SectionPtr& section) {
-            return section->IsNotASection() || ViewSnapshot::Pruned(above, section->SectionType());
+        std::erase_if(items, [&](ViewSnapshot::Place p) {
+            return configuration.At(p).IsNotASection() ||
+                   std::find(above.begin(), above.end(), configuration.TypeWord(p)) != above.end();
         });
     }
-    return sections.size();
+    return items.size();
 }
 
 CConfigTree::Ptr CTolvanerConfigurator::BeginTransaction(std::int32_t viewType) {

@@ -12,6 +12,7 @@
 #include "store/RegistryHelpers.h"
 #include "store/Section.h"
 #include "store/moduleInstCnfg.h"
+#include "win/Registry.h"
 
 namespace store {
 
@@ -52,6 +53,8 @@ void IviConfig::GetDefaultIniFile() {
 
 void IviConfig::IniFile(const std::string& path) {
     iniFile_ = path;
+    // Typing reads every driver's installed version: one registry state serves them all.
+    const win::RegistryReadScope registry;
     ConstructIniTree();
     ApplySectionTypes();
 }

@@ -1,7 +1,9 @@
 #include "ViewSnapshot.h"
 
 #include <algorithm>
+#include <bit>
 
+#include "com/ComError.h"
 #include "com/Text.h"
 #include "store/IviConfig.h"
 #include "store/Section.h"
@@ -10,9 +12,24 @@
 
 namespace store {
 
-std::size_t ViewSnapshot::FoldedHash::operator()(std::string_view text) const {
+namespace {
+
+// Equal without regard to case (ASCII folding), kept inline for the index's probes.
+bool SameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && win::ToLowerAscii(a[i]) != win::ToLowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t ViewSnapshot::Index::Hash(std::string_view text) {
     // FNV-1a over the folded text, so texts equal without regard to case hash alike.
-    std::size_t hash = 1469598103934665603ull;
+    std::uint64_t hash = 1469598103934665603ull;
     for (const char c : text) {
         hash ^= static_cast<unsigned char>(win::ToLowerAscii(c));
         hash *= 1099511628211ull;
@@ -20,107 +37,261 @@ std::size_t ViewSnapshot::FoldedHash::operator()(std::string_view text) const {
     return hash;
 }
 
-bool ViewSnapshot::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
-    return com::SameText(a, b);
+void ViewSnapshot::Index::Size(std::size_t texts) {
+    slots_.assign(std::bit_ceil(std::max<std::size_t>(16, texts * 2)), 0);
+    groups_.clear();
+    groups_.reserve(texts);
+    entries_.clear();
+    entries_.reserve(texts);
 }
 
-bool ViewSnapshot::Pruned(const TypeWords& pruned, std::string_view typeWord) {
-    return std::find(pruned.begin(), pruned.end(), typeWord) != pruned.end();
+std::uint32_t ViewSnapshot::Index::Find(std::string_view text, std::uint64_t hash,
+                                        std::size_t* slot) const {
+    if (slots_.empty())
+        return kNone;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint32_t held = slots_[i];
+        if (held == 0) {
+            if (slot)
+                *slot = i;
+            return kNone;
+        }
+        const Group& group = groups_[held - 1];
+        if (group.hash == hash && SameFolded(group.text, text))
+            return held - 1;
+    }
 }
 
-ViewSnapshot::ViewSnapshot(const IviConfig& ivi) {
-    const SectionCollection all = ivi.GetSections(Kind_None);
-    sections_.assign(all.begin(), all.end());
-    for (std::uint32_t i = 0; i < sections_.size(); ++i) {
-        const Section& section = *sections_[i];
+void ViewSnapshot::Index::File(std::string_view text, std::uint64_t hash, Word word, Place place) {
+    if (text.size() < kLengths)
+        lengths_[text.size()] = true;
+    if (slots_.empty() || groups_.size() * 2 >= slots_.size()) {
+        // Kept at most half full: rehash the texts' first groups into twice the slots.
+        std::vector<std::uint32_t> heads;
+        for (const std::uint32_t held : slots_) {
+            if (held)
+                heads.push_back(held);
+        }
+        slots_.assign(std::max<std::size_t>(16, slots_.size() * 2), 0);
+        const std::size_t mask = slots_.size() - 1;
+        for (const std::uint32_t held : heads) {
+            std::size_t i = groups_[held - 1].hash & mask;
+            while (slots_[i])
+                i = (i + 1) & mask;
+            slots_[i] = held;
+        }
+    }
+    std::size_t slot = 0;
+    const std::uint32_t first = Find(text, hash, &slot);
+    const auto entry = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back({place, kNone});
+    const auto newGroup = static_cast<std::uint32_t>(groups_.size());
+    if (first == kNone) {
+        groups_.push_back({text, hash, word, entry, entry, kNone});
+        slots_[slot] = newGroup + 1;
+        return;
+    }
+    std::uint32_t g = first;
+    for (;;) {
+        Group& group = groups_[g];
+        if (group.word == word) {
+            entries_[group.last].next = entry;
+            group.last = entry;
+            return;
+        }
+        if (group.next == kNone)
+            break;
+        g = group.next;
+    }
+    groups_[g].next = newGroup;
+    groups_.push_back({text, hash, word, entry, entry, kNone});
+}
+
+void ViewSnapshot::Index::Append(std::string_view text, const Words& pruned, Places& out) const {
+    if (!MayHold(text.size()))
+        return;
+    const std::uint32_t first = Find(text, Hash(text));
+    const auto kept = [&](const Group& group) {
+        return std::find(pruned.begin(), pruned.end(), group.word) == pruned.end();
+    };
+    const std::size_t from = out.size();
+    std::size_t groups = 0;
+    for (std::uint32_t g = first; g != kNone; g = groups_[g].next) {
+        if (!kept(groups_[g]))
+            continue;
+        ++groups;
+        for (std::uint32_t e = groups_[g].first; e != kNone; e = entries_[e].next)
+            out.push_back(entries_[e].place);
+    }
+    // Groups hold different sections; store order is place order.
+    if (groups > 1)
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+}
+
+ViewSnapshot::ViewSnapshot(const IviConfig& ivi, const std::shared_ptr<VisaConfig>& visa)
+    : ivi_(ivi), visa_(visa) {
+    const SectionCollection& sections = ivi.Sections();
+    table_.reserve(static_cast<std::size_t>(sections.Count()));
+    for (const SectionPtr& section : sections)
+        Keep(section);
+    if (visa_) {
+        try {
+            // A VISA resource under a name the IVI store holds is left out, as
+            // GetSections(0) leaves it.
+            for (const SectionPtr& section : visa_->VisaSections()) {
+                if (!sections.Exists(section->Name()))
+                    Keep(section);
+            }
+        } catch (const com::ComError&) {
+            // VISA resources that cannot be listed leave the IVI sections.
+        }
+    }
+    listed_ = table_.size();
+}
+
+ViewSnapshot::~ViewSnapshot() = default;
+
+ViewSnapshot::Place ViewSnapshot::Keep(SectionPtr section) {
+    const std::int32_t kind = GetSectionTypeCode(section->Name());
+    const auto word =
+        words_.try_emplace(section->SectionType(), static_cast<Word>(words_.size())).first->second;
+    table_.push_back({std::move(section), kind, word});
+    return static_cast<Place>(table_.size() - 1);
+}
+
+ViewSnapshot::Word ViewSnapshot::WordOf(std::string_view typeWord) const {
+    const auto found = words_.find(typeWord);
+    return found == words_.end() ? kNone : found->second;
+}
+
+ViewSnapshot::Places ViewSnapshot::TopLevel(std::int32_t kind) {
+    Places places;
+    if (kind != Kind_Visa) {
+        const std::size_t iviCount = static_cast<std::size_t>(ivi_.Sections().Count());
+        for (Place p = 0; p < iviCount; ++p) {
+            if (kind == Kind_None || table_[p].kind == kind)
+                places.push_back(p);
+        }
+        if (kind == Kind_None) {
+            for (Place p = static_cast<Place>(iviCount); p < listed_; ++p)
+                places.push_back(p);
+        }
+        return places;
+    }
+    if (!visa_)
+        return places;
+    try {
+        // Every VISA resource, also one under a name the IVI store holds.
+        std::unordered_map<const Section*, Place> listed;
+        for (Place p = 0; p < listed_; ++p)
+            listed.emplace(table_[p].section.get(), p);
+        for (const SectionPtr& section : visa_->VisaSections()) {
+            const auto found = listed.find(section.get());
+            places.push_back(found != listed.end() ? found->second : Keep(section));
+        }
+    } catch (const com::ComError&) {
+        // No VISA resources to list.
+    }
+    return places;
+}
+
+void ViewSnapshot::IndexTable() {
+    indexed_ = true;
+    std::size_t named = 0;
+    std::size_t keys = 0;
+    bool unnamed = false;
+    for (Place p = 0; p < listed_; ++p) {
+        const Section& section = *table_[p].section;
         // Never shown below the top level, so never asked for.
+        if (section.IsNotASection()) {
+            unnamed = true;
+            continue;
+        }
+        ++named;
+        keys += static_cast<std::size_t>(section.Keys().Count());
+    }
+    byName_.Size(named);
+    for (Place p = 0; p < listed_; ++p) {
+        const Section& section = *table_[p].section;
+        if (!section.IsNotASection())
+            byName_.File(section.Name(), table_[p].word, p);
+    }
+    // A hardware item's node shows its VISA resource's section, named anew.
+    for (Place p = 0; p < listed_; ++p) {
+        if (table_[p].kind != Kind_Hardware)
+            continue;
+        for (const KeyPtr& key : table_[p].section->Keys()) {
+            if (key->Name() != "ResourceDesc" || key->Value().empty())
+                continue;
+            std::string name = "Visa->" + key->Value();
+            const std::uint64_t hash = Index::Hash(name);
+            if (byName_.Has(name, hash) || resourceNames_.Has(name, hash))
+                continue;
+            texts_.push_back(std::move(name));
+            resourceNames_.File(texts_.back(), 0, p);
+        }
+    }
+    // Only a value that some shown item's name equals is ever asked for.
+    byValue_.Size(keys / 4);
+    for (Place p = 0; p < listed_; ++p) {
+        const Section& section = *table_[p].section;
         if (section.IsNotASection())
             continue;
-        File(byName_, section.Name(), section.SectionType(), i);
         // Every line counts, as it does for Referer: comment and blank lines hold the
         // empty value.
-        for (const KeyPtr& key : section.Keys())
-            File(byValue_, key->Value(), section.SectionType(), i);
-    }
-}
-
-void ViewSnapshot::File(Index& index, std::string_view text, std::string_view typeWord,
-                        std::uint32_t position) {
-    std::vector<Group>& groups = index[text];
-    const auto group = std::find_if(groups.begin(), groups.end(),
-                                    [&](const Group& g) { return g.typeWord == typeWord; });
-    if (group == groups.end()) {
-        groups.push_back({typeWord, {position}});
-    } else {
-        group->positions.push_back(position);
-    }
-}
-
-void ViewSnapshot::Append(const Index& index, std::string_view text, const TypeWords& pruned,
-                          Sections& out) const {
-    const auto found = index.find(text);
-    if (found == index.end())
-        return;
-    const Group* only = nullptr;
-    std::vector<std::uint32_t> positions;
-    for (const Group& group : found->second) {
-        if (Pruned(pruned, group.typeWord))
-            continue;
-        if (!only && positions.empty()) {
-            only = &group;
-            continue;
+        for (const KeyPtr& key : section.Keys()) {
+            const std::string& value = key->Value();
+            if (value.empty()) {
+                if (unnamed)
+                    byValue_.File(value, table_[p].word, p);
+                continue;
+            }
+            if (!byName_.MayHold(value.size()) && !resourceNames_.MayHold(value.size()))
+                continue;
+            const std::uint64_t hash = Index::Hash(value);
+            if (byName_.Has(value, hash) || resourceNames_.Has(value, hash))
+                byValue_.File(value, hash, table_[p].word, p);
         }
-        if (only) {
-            positions = only->positions;
-            only = nullptr;
-        }
-        positions.insert(positions.end(), group.positions.begin(), group.positions.end());
     }
-    if (only) {
-        for (const std::uint32_t i : only->positions)
-            out.push_back(sections_[i]);
-        return;
-    }
-    // Groups hold different sections; store order is position order.
-    std::sort(positions.begin(), positions.end());
-    for (const std::uint32_t i : positions)
-        out.push_back(sections_[i]);
 }
 
-void ViewSnapshot::WhoReferToMe(const std::string& name, const TypeWords& pruned,
-                                Sections& out) const {
-    Append(byValue_, name, pruned, out);
+void ViewSnapshot::WhoReferToMe(std::string_view name, const Words& pruned, Places& out) {
+    if (!indexed_)
+        IndexTable();
+    byValue_.Append(name, pruned, out);
 }
 
-void ViewSnapshot::WhoIRefer(const std::string& name, const TypeWords& pruned,
-                             Sections& out) const {
-    Append(byName_, name, pruned, out);
+void ViewSnapshot::WhoIRefer(std::string_view name, const Words& pruned, Places& out) {
+    if (!indexed_)
+        IndexTable();
+    byName_.Append(name, pruned, out);
 }
 
-const std::vector<KeyPtr>& ViewSnapshot::LinesNaming(const SectionPtr& table,
-                                                     const std::string& item) const {
-    auto [lines, made] = lines_.try_emplace(table.get());
+const std::vector<const Key*>& ViewSnapshot::LinesNaming(Place table, const std::string& item) {
+    auto [lines, made] = lines_.try_emplace(table);
     if (made) {
-        for (const KeyPtr& key : table->Keys()) {
+        for (const KeyPtr& key : table_[table].section->Keys()) {
             if (key->ValueType() != ValueType_NoKey)
-                lines->second[key->Value()].push_back(key);
+                lines->second[key->Value()].push_back(key.get());
         }
     }
-    static const std::vector<KeyPtr> none;
+    static const std::vector<const Key*> none;
     const auto found = lines->second.find(item);
     return found == lines->second.end() ? none : found->second;
 }
 
-SectionPtr ViewSnapshot::VisaResource(const VisaConfig& visa, const std::string& resource) const {
-    SectionPtr& section = visaResources_[resource];
-    if (!section) {
+ViewSnapshot::Place ViewSnapshot::VisaResource(const VisaConfig& visa,
+                                               const std::string& resource) {
+    const auto [found, made] = visaResources_.try_emplace(resource, kNone);
+    if (made) {
         // Also for a resource the VISA store lacks: its node has no attributes then.
         auto filled = std::make_shared<Section>();
         visa.GetVisaResource(resource, *filled);
         filled->SetName("Visa->" + resource);
-        section = std::move(filled);
+        found->second = Keep(std::move(filled));
     }
-    return section;
+    return found->second;
 }
 
 }  // namespace store

@@ -1,6 +1,7 @@
 #include "store/moduleInstCnfg.h"
 
 #include <limits>
+#include <string_view>
 
 #include "com/Text.h"
 #include "win/Resources.h"
@@ -19,26 +20,27 @@ std::string KindText(std::int32_t base, std::int32_t code) {
 }  // namespace
 
 std::int32_t GetSectionTypeCode(const std::string& itemName) {
-    std::string typeWord;
-    std::string ownName;
-    SplitSectionName(itemName, typeWord, ownName);
-    const std::string word = com::UpperAscii(typeWord);
-    if (word == "VINSTR")
-        return Kind_VInstr;
-    if (word == "DRIVER")
-        return Kind_Driver;
-    if (word == "LOGICALNAME" || word == "LOGICALNAMES")
-        return Kind_LogicalName;
-    if (word == "HARDWARE")
-        return Kind_Hardware;
-    if (word == "DEFAULTSETUP")
-        return Kind_DefaultSetup;
-    if (word == "CLASS")
-        return Kind_Class;
-    if (word == "VISA")
-        return Kind_Visa;
-    if (word == "IVILOGICALNAMES")
-        return Kind_IviLogicalNames;
+    // The type word is everything before the first "->" (all of a name without one).
+    const std::string_view word = std::string_view(itemName).substr(0, itemName.find("->"));
+    struct Word {
+        std::string_view text;
+        std::int32_t kind;
+    };
+    static constexpr Word kWords[] = {
+        {"VINSTR", Kind_VInstr},
+        {"DRIVER", Kind_Driver},
+        {"LOGICALNAME", Kind_LogicalName},
+        {"LOGICALNAMES", Kind_LogicalName},
+        {"HARDWARE", Kind_Hardware},
+        {"DEFAULTSETUP", Kind_DefaultSetup},
+        {"CLASS", Kind_Class},
+        {"VISA", Kind_Visa},
+        {"IVILOGICALNAMES", Kind_IviLogicalNames},
+    };
+    for (const Word& known : kWords) {
+        if (com::SameText(word, known.text))
+            return known.kind;
+    }
     return Kind_None;
 }
 

@@ -127,4 +127,47 @@ TEST(ConfiguratorViews, AViewIsASnapshot) {
     EXPECT_FALSE(configurator.GetIviConfig()->IsDirty());
 }
 
+// A view's attribute trees hold the values of the moment the view was built, also when a
+// client first looks at them after the stores changed; an item shown at two places has a
+// value tree of its own at each.
+TEST(ConfiguratorViews, AttributeTreesHoldTheValuesOfTheBuild) {
+    ViewMachine machine;
+    store::CTolvanerConfigurator configurator;
+    const auto looked = configurator.GetView(store::Configurator_InstrumentDriver);
+    const auto later = configurator.GetView(store::Configurator_InstrumentDriver);
+    const std::string before = Dump(looked);
+    const auto ivi = configurator.GetIviConfig();
+    ivi->ChangeKeyValue("Driver->ScopeDrv", "Description", "changed");
+    ivi->ChangeKeyValue("VInstr->Scope1", "Description", "changed too");
+    ivi->RemoveAttribute("VInstr->Scope2", "DefaultSetup");
+    EXPECT_EQ(Dump(later), before);
+
+    // Both scopes use the scope driver: each shows it with a value tree of its own.
+    const auto instruments = configurator.GetView(store::Configurator_VirtualInstrument);
+    const auto driverOf = [&](std::int32_t instrument) -> store::CConfigTree::Ptr {
+        const auto& node = instruments->ChildAt(instrument);
+        for (std::int32_t i = 1; i <= node->ChildCount(); ++i) {
+            if (node->ChildAt(i)->Name() == "Driver->ScopeDrv")
+                return node->ChildAt(i);
+        }
+        return nullptr;
+    };
+    auto first = driverOf(1);
+    const auto second = driverOf(2);
+    ASSERT_TRUE(first && second);
+    const auto firstValues = first->Value().ToObjectAs<store::CConfigTree>();
+    const auto secondValues = second->Value().ToObjectAs<store::CConfigTree>();
+    ASSERT_TRUE(firstValues && secondValues);
+    EXPECT_NE(firstValues, secondValues);
+    EXPECT_EQ(first->Value().ToObjectAs<store::CConfigTree>(), firstValues);
+    firstValues->Add("Extra", "x");
+    EXPECT_EQ(secondValues->ChildCount() + 1, firstValues->ChildCount());
+    // Dropping one node dismantles its own value tree only.
+    first->Remove();
+    first.reset();
+    EXPECT_EQ(firstValues->ChildCount(), 0);
+    ASSERT_GE(secondValues->ChildCount(), 1);
+    EXPECT_EQ(secondValues->ChildAt(1)->Value().ToString(), "changed");
+}
+
 }  // namespace

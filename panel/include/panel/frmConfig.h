@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -143,6 +144,12 @@ class frmConfig : public ui::Form {
     bool InstructionsDocked() const { return instructionsDocked_; }
     std::int32_t InstructionsContextShown() const { return instructionsContextShown_; }
 
+    // The File commands, Options and About.
+    // Writes the wizard's introduction setting from the Configuration Wizard item's check.
+    void SaveWizardIntroSetting();
+    // Opens or closes the instructions by the Instructions item's check.
+    void ApplyInstructionsMenu();
+
     // The attribute list and its editor.
     // The attribute editor, made on first use and kept for the window's life.
     frmKeyEdit& KeyEditor();
@@ -158,6 +165,23 @@ class frmConfig : public ui::Form {
     // confirmed (and its resource offered to the VISA store), so the whole view is to be
     // redrawn. True when the editor was confirmed and the key is changed. Raises nothing.
     bool EditAttribute(const store::KeyPtr& key, bool& visaResourceAdded);
+
+    // The tree's context menus and the item commands behind them.
+    // Opens the popup for the node (while the edit lock is held), its items set afresh.
+    void ShowTreeContextMenu(ui::Node& node);
+    // The instrument popup for the selected instrument of the instruments view.
+    void PrepareInstrumentNodeMenu();
+    // Fills mnuSubComponentChoices with the items of that type word.
+    void FillComponentChoices(const std::string& typeWord);
+    // Whether a child of the node (placeholders included) has that type word.
+    static bool NodeHasComponent(const ui::Node& node, const std::string& typeWord);
+    // Renames the item (empty: the selected node's) through the attribute editor; true
+    // when the editor was confirmed and the store took the name. A failure shows 5005.
+    bool DoRename(const std::string& itemName = "");
+    // Attaches element index of the instrument popup's choice list of that kind word
+    // ("Driver", "Hardware", "DefaultSetup") to the selected instrument.
+    void AttachChosenComponent(std::int32_t index, const std::string& kindWord);
+    void RemoveSelectedLogicalName();
 
   protected:
     void CreateControls() override;
@@ -189,6 +213,18 @@ class frmConfig : public ui::Form {
     void tvTree_Expand(ui::Node& node);
     void tvTree_Collapse(ui::Node& node);
 
+    // The File menu's dialog and commands, Options and About.
+    void CreateFileControls();
+    void menuFileNew_Click();
+    void menuFileOpen_Click();
+    void menuFileSave_Click();
+    void menuFileSaveAs_Click();
+    void menuViewOptions_Click();
+    void menuHelpAbout_Click();
+    // Before changes are dropped: asks whether to save them; false when the user cancelled
+    // or the save failed (the changes are then still there).
+    bool SaveChangesFirst(std::int32_t helpContext);
+
     // The attribute list's events, its popup and the popup's commands.
     void CreateAttributeControls();
 
@@ -201,6 +237,8 @@ class frmConfig : public ui::Form {
     void HelpXtender1_OnNavComplete();
     void UnloadFloatingInstructions();
     void DropHelpObject();
+    // Centred on the screen, or beside the floating instructions when they are shown.
+    void PlaceTheWindowAtLoad();
     void lvAttributes_DblClick();
     void lvAttributes_GotFocus();
     void lvAttributes_ItemClick(ui::ListItem& item);
@@ -210,6 +248,29 @@ class frmConfig : public ui::Form {
     void AddAttributeWithEditor();
     void mnuRemoveKey_Click();
     void UnloadSelectDriverForm();
+
+    // The tree's events, its popups and their commands.
+    void CreateTreeControls();
+    void tvTree_GotFocus();
+    void tvTree_NodeClick(ui::Node& node);
+    void tvTree_MouseMove(int button, int shift, float x, float y);
+    void tvTree_MouseUp(int button, int shift, float x, float y);
+    void RunTreeCommand(const std::function<void()>& command);
+    // Removes the item, asking 5012 before a forced removal; true when it went.
+    bool DeleteItem(const std::string& itemName);
+    // Offers the new item for renaming; takes it back when the rename does not happen.
+    void RenameNewItem(const std::string& itemName);
+    void AddNewComponentToInstrument(const std::string& kindWord);
+    void mnuRootsAdd_Click();
+    void mnuSubComponentNew_Click();
+    void mnuSubComponentChoices_Click(std::int32_t index);
+    void mnuSubComponentDetach_Click();
+    void mnuLogicalNameNodeNew_Click();
+    void mnuLogicalNameNodeChoices_Click(std::int32_t index);
+    void mnuLogicalNameNodeDetach_Click();
+    void mnuLogicalNamesNodeNew_Click();
+    void mnuLogicalNamesNodeChoices_Click(std::int32_t index);
+    void mnuVISAAdd_Click();
 
     // The IVI view; raises 91 when there is none.
     IviConfigView& View() const;

@@ -57,6 +57,26 @@ std::map<HKEY, Cached>& Cache() {
     return cache;
 }
 
+// The roots whose lock a read batch keeps: the lock file descriptor, and the batches open.
+struct Batch {
+    int depth = 0;
+    std::map<HKEY, int> heldLocks;
+};
+
+Batch& ReadBatch() {
+    static Batch batch;
+    return batch;
+}
+
+void LetGo(HKEY root) {
+    auto& held = ReadBatch().heldLocks;
+    const auto it = held.find(root);
+    if (it != held.end()) {
+        close(it->second);
+        held.erase(it);
+    }
+}
+
 std::string ShortName(HKEY root) {
     switch (root) {
         case HKEY_LOCAL_MACHINE:
@@ -128,9 +148,40 @@ fs::path HiveFile::HivePath() const {
     return folder_ / (ShortName(root_) + ".reg");
 }
 
+void HiveFile::BeginReadBatch() {
+    ++ReadBatch().depth;
+}
+
+void HiveFile::EndReadBatch() {
+    Batch& batch = ReadBatch();
+    if (--batch.depth > 0)
+        return;
+    for (const auto& [root, fd] : batch.heldLocks)
+        close(fd);
+    batch.heldLocks.clear();
+}
+
+// A read in a batch that holds this root's lock uses the tree read under it.
+bool HiveFile::TakeHeld() {
+    Batch& batch = ReadBatch();
+    if (forWrite_ || batch.depth == 0 || !batch.heldLocks.count(root_))
+        return false;
+    const auto cached = Cache().find(root_);
+    if (cached == Cache().end() || !cached->second.tree) {
+        LetGo(root_);
+        return false;
+    }
+    tree_ = cached->second.tree.get();
+    return true;
+}
+
 HiveFile::HiveFile(HKEY root, bool forWrite)
     : root_(root), forWrite_(forWrite), folder_(RegistryFolder()) {
     tree_ = &empty_;
+    if (TakeHeld())
+        return;
+    // A write takes the lock afresh: the same process's kept lock would block it.
+    LetGo(root_);
     const fs::path& folder = folder_;
     if (forWrite_) {
         std::error_code ec;
@@ -168,12 +219,18 @@ HiveFile::HiveFile(HKEY root, bool forWrite)
         }
     }
     Load();
+    if (!forWrite_ && ReadBatch().depth > 0 && lockFd_ >= 0 && status_ == ERROR_SUCCESS &&
+        Cache().count(root_)) {
+        ReadBatch().heldLocks.emplace(root_, lockFd_);
+        lockFd_ = -1;
+    }
 }
 
 HiveFile::~HiveFile() {
     if (edited_) {
         // The tree no longer matches the file: read it again next time.
         Cache().erase(root_);
+        LetGo(root_);
     }
     if (lockFd_ >= 0) {
         close(lockFd_);  // releases the flock

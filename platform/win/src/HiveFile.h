@@ -28,6 +28,10 @@ class HiveFile {
     // A message for a failed Status or Commit.
     const std::string& Error() const { return error_; }
 
+    // Reads while a batch is open keep the lock and tree of their root until it closes.
+    static void BeginReadBatch();
+    static void EndReadBatch();
+
     HKEY Root() const { return root_; }
     const HiveKey& Tree() const { return *tree_; }
     // The tree for changing; a change that is not committed is dropped from the cache.
@@ -49,6 +53,7 @@ class HiveFile {
     std::filesystem::path HivePath() const;
     void Load();
     LONG Fail(LONG code, const std::string& message);
+    bool TakeHeld();
     std::filesystem::path SidePath(const char* suffix) const;
     void NoteRewrite();
 

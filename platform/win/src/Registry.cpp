@@ -514,6 +514,16 @@ bool ImportRegText(const std::string& text, std::string* error) {
     return true;
 }
 
+RegistryReadScope::RegistryReadScope() {
+    std::lock_guard lock(Mutex());
+    HiveFile::BeginReadBatch();
+}
+
+RegistryReadScope::~RegistryReadScope() {
+    std::lock_guard lock(Mutex());
+    HiveFile::EndReadBatch();
+}
+
 void InjectRegistryFailure(HKEY root, const std::string& path, RegOp op, LONG code) {
     std::lock_guard lock(Mutex());
     Failures().push_back({root, SplitKeyPath(path), op, code});

@@ -212,3 +212,29 @@ TEST(RegistryHive, AnImportOverSeveralRootsIsAllOrNothing) {
 }
 
 }  // namespace
+
+TEST(RegistryHive, AReadScopeSeesOneStateAndStillWrites) {
+    testing_support::TestMachine machine;
+    machine.WriteFile("registry/HKCU.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\First]\n");
+    {
+        const RegistryReadScope scope;
+        EXPECT_EQ(Subkeys(HKEY_CURRENT_USER, ""), std::vector<std::string>{"First"});
+        // Held under the kept lock: a change by hand is not seen within the scope.
+        machine.WriteFile("registry/HKCU.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\ByHand]\n");
+        EXPECT_EQ(Subkeys(HKEY_CURRENT_USER, ""), std::vector<std::string>{"First"});
+        // A write inside the scope goes to the file and is read back at once.
+        HKEY key = 0;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Written", 0, KEY_ALL_ACCESS, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::string text("v", 2);
+        EXPECT_EQ(RegSetValueEx(key, "Value", REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
+                                static_cast<DWORD>(text.size())),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(Subkeys(HKEY_CURRENT_USER, ""), (std::vector<std::string>{"ByHand", "Written"}));
+        EXPECT_EQ(Query(HKEY_CURRENT_USER, "Written", "Value").data, Bytes(text));
+    }
+    // Once the scope is gone, every call looks at the file again.
+    machine.WriteFile("registry/HKCU.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Later]\n");
+    EXPECT_EQ(Subkeys(HKEY_CURRENT_USER, ""), std::vector<std::string>{"Later"});
+}

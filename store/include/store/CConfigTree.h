@@ -18,6 +18,7 @@
 namespace store {
 
 class CConfigTreeIterator;
+class LeafBlock;
 
 // {07818C24-A5E2-11D4-8C0F-00A0C9050948}, default interface _CConfigTree
 // {07818C23-A5E2-11D4-8C0F-00A0C9050948}.
@@ -61,7 +62,7 @@ class CConfigTree : public virtual com::IUnknown, public std::enable_shared_from
     // Never raises.
     void Remove();
     // An object value is the same reference; anything else a copy.
-    com::Variant Value() const { return value_; }
+    com::Variant Value() const;
     // Replaces contents with the subtree written as property-bag contents; on failure (a
     // value the bag cannot hold) raises the bag's error and leaves contents as it was.
     void GetProperties(com::ByteArray& contents) const;
@@ -70,14 +71,26 @@ class CConfigTree : public virtual com::IUnknown, public std::enable_shared_from
     std::int32_t ChildCount() const { return static_cast<std::int32_t>(children_.size()); }
     const Ptr& ChildAt(std::int32_t index) const;
     // A number no other live node has, never 0.
-    std::uint32_t Identity() const { return identity_; }
+    std::uint32_t Identity() const;
+
+    // A child whose value is the attribute tree of leaf list `list` of the block: made
+    // from those texts when the value is first asked for, so that a view's attribute trees
+    // cost nothing until a client looks at one. As Add otherwise.
+    Ptr AddWithLeaves(const std::string& name, std::shared_ptr<const LeafBlock> block,
+                      std::uint32_t list);
 
   private:
     // Empties this node's subtree without recursion: every descendant loses its parent
     // link and its children.
     void DropChildren();
+    // The child named name without regard to case, or null.
+    const CConfigTree* ChildNamed(std::string_view name) const;
+    Ptr Append(const std::string& name);
+    // Turns pending leaves into the value tree.
+    void MakeValue() const;
 
-    // The children by name without regard to case, for the sibling check of Add.
+    // The children by name without regard to case, for the sibling check of Add; made
+    // once a node has enough children for a walk to cost more.
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const;
@@ -92,14 +105,19 @@ class CConfigTree : public virtual com::IUnknown, public std::enable_shared_from
             return com::SameText(Of(a), Of(b));
         }
     };
+    using NameIndex = std::unordered_set<const CConfigTree*, NameHash, NameEqual>;
 
     std::weak_ptr<CConfigTree> parent_;
     std::vector<Ptr> children_;
-    std::unordered_set<const CConfigTree*, NameHash, NameEqual> byName_;
+    std::unique_ptr<NameIndex> byName_;
     std::string name_ = "\\";
-    com::Variant value_ = com::Variant::Null();
+    mutable com::Variant value_ = com::Variant::Null();
+    // Leaves not yet made into the value tree.
+    mutable std::shared_ptr<const LeafBlock> leaves_;
+    std::uint32_t leafList_ = 0;
     std::int32_t depth_ = 1;
-    std::uint32_t identity_;
+    // Drawn when first asked for; 0 until then.
+    mutable std::uint32_t identity_ = 0;
 };
 
 }  // namespace store

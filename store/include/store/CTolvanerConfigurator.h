@@ -19,6 +19,7 @@ class CToken;
 class IviConfig;
 class Section;
 class VisaConfig;
+class ViewSnapshot;
 
 // {07818C4A-A5E2-11D4-8C0F-00A0C9050948}, default interface _CTolvanerConfigurator
 // {07818C49-A5E2-11D4-8C0F-00A0C9050948}.
@@ -64,15 +65,14 @@ class CTolvanerConfigurator : public virtual com::IUnknown {
     const std::shared_ptr<VisaConfig>& GetVisaConfig() const { return visa_; }
 
   private:
-    using Sections = std::vector<std::shared_ptr<Section>>;
-    using TypeWords = std::vector<std::string>;
-
-    // Adds below root a node for each of the sections and, level by level down to
+    // Adds below root a node for each item of the view type and, level by level down to
     // MaxLevels, the items related to each.
-    void BuildTree(Sections sections, const CConfigTree::Ptr& root);
+    void BuildTree(std::int32_t viewType, const CConfigTree::Ptr& root);
     // Takes out repeated items and, below the top level, items of the type words above
     // the parent on its path; answers how many are left.
-    static std::size_t PruneSections(Sections& sections, const TypeWords& above);
+    static std::size_t PruneSections(const ViewSnapshot& configuration,
+                                     std::vector<std::uint32_t>& items,
+                                     const std::vector<std::uint32_t>& above);
 
     // The operation-node interpreter.
     void ApplyOperations(const CConfigTree::Ptr& view);

@@ -181,16 +181,17 @@ ui::Node* NodeById(ui::TreeView& tree, std::uint64_t id) {
     return nullptr;
 }
 
-// "Ini Files (*.ini)|*.ini|All Files (*.*)|*.*" as Qt writes it.
-QString QtFilter(const std::string& filter) {
+// "Ini Files (*.ini)|*.ini|All Files (*.*)|*.*" as Qt writes its name filters: each text
+// without a pattern list of its own, followed by its patterns.
+QStringList QtFilters(const std::string& filter) {
     QStringList parts = Q(filter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
+        QString patterns = parts[i + 1].trimmed();
         patterns.replace(';', ' ');
         out << parts[i].split('(').first().trimmed() + " (" + patterns + ")";
     }
-    return out.join(";;");
+    return out;
 }
 
 std::unordered_map<std::string, WidgetKind>& WidgetKinds() {
@@ -1326,19 +1327,38 @@ int QtBinding::AskMessageBox(const ui::MessageBoxRequest& request) {
 }
 
 std::optional<std::string> QtBinding::AskFileName(const ui::FileDialogRequest& request) {
-    QString folder = request.initDir.empty() ? QString() : Q(win::NativePath(request.initDir));
-    if (!request.fileName.empty()) {
-        const QString file = Q(win::NativePath(request.fileName));
-        folder = folder.isEmpty() ? file : folder + "/" + QFileInfo(file).fileName();
+    Sync();
+    QFileDialog dialog(QApplication::activeWindow(), Q(request.title));
+    // The same dialog on every platform, and one a test can answer.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    const bool mustExist = !request.save && (request.flags & ui::FileDialogFlags::FileMustExist);
+    dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (request.save && !(request.flags & ui::FileDialogFlags::OverwritePrompt))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = QtFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size()
+                              ? request.filterIndex - 1
+                              : 0;
+        dialog.selectNameFilter(filters[index]);
     }
-    const QString title = Q(request.title);
-    const QString filter = QtFilter(request.filter);
-    const QString chosen = request.save
-                               ? QFileDialog::getSaveFileName(nullptr, title, folder, filter)
-                               : QFileDialog::getOpenFileName(nullptr, title, folder, filter);
-    if (chosen.isEmpty())
+    if (!request.defaultExt.empty())
+        dialog.setDefaultSuffix(Q(request.defaultExt));
+    // A file name with a folder of its own opens there; else the initial folder.
+    std::string folder = request.fileName.find_first_of("\\/") != std::string::npos
+                             ? win::PathFolder(request.fileName)
+                             : request.initDir;
+    if (folder.size() == 2 && folder[1] == ':')
+        folder += '\\';
+    if (!folder.empty())
+        dialog.setDirectory(Q(win::NativePath(folder).string()));
+    if (!request.fileName.empty())
+        dialog.selectFile(Q(win::PathFileName(request.fileName)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return win::WindowsPath(chosen.toStdString());
+    return win::WindowsPath(dialog.selectedFiles().first().toStdString());
 }
 
 void QtBinding::RunModal(ui::Form& form) {
@@ -1356,6 +1376,7 @@ void QtBinding::RunModal(ui::Form& form) {
 ui::Menu* QtBinding::AskPopupChoice(ui::Form& form, ui::Menu& popup, float x, float y) {
     Sync();
     QMenu menu;
+    menu.setObjectName(Q(popup.Name()));
     impl_->FillMenu(&menu, popup, false);
     QPoint at = QCursor::pos();
     if (!std::isnan(x) && !std::isnan(y)) {

@@ -101,6 +101,18 @@ std::string ExportRoot(HKEY root);
 bool ExportRoot(HKEY root, std::string* text, std::string* error);
 bool ImportRegText(const std::string& text, std::string* error = nullptr);
 
+// While one of these is alive, reads keep each root's hive locked and its parsed tree,
+// instead of locking and checking the file again on every call: a run of many reads sees
+// one state of the registry and costs no file access after the first. Writes still go to
+// the file (the kept lock is let go first); the kept locks go with the last scope.
+class RegistryReadScope {
+  public:
+    RegistryReadScope();
+    ~RegistryReadScope();
+    RegistryReadScope(const RegistryReadScope&) = delete;
+    RegistryReadScope& operator=(const RegistryReadScope&) = delete;
+};
+
 // Test hooks: make a key refuse an operation with the given error code.
 enum class RegOp { Open, Create, Set, Enumerate };
 void InjectRegistryFailure(HKEY root, const std::string& path, RegOp op,
