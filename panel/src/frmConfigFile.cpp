@@ -10,9 +10,7 @@
 #include "store/VisaConfig.h"
 #include "ui/Application.h"
 #include "ui/CommonDialog.h"
-#include "ui/Frame.h"
 #include "ui/MessageBox.h"
-#include "ui/Timer.h"
 #include "win/Settings.h"
 
 namespace panel {
