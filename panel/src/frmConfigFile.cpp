@@ -150,24 +150,6 @@ void frmConfig::ApplyInstructionsMenu() {
         CloseInstructions();
 }
 
-// The instructions show in the docked pane, which needs the embedded help viewer.
-void frmConfig::OpenInstructions() {
-    if (!embeddedViewer_)
-        return;
-    instructionsShown_ = true;
-    Get<ui::Frame>("frameInstructions")->Visible(true);
-}
-
-void frmConfig::CloseInstructions() {
-    if (!embeddedViewer_) {
-        StopContextLookup();
-        return;
-    }
-    GetMenu("menuViewInstructions").Checked(false);
-    instructionsShown_ = false;
-    Get<ui::Frame>("frameInstructions")->Visible(false);
-}
-
 // Modeless and owned by the window; a box already open is only brought to the front.
 void frmConfig::menuHelpAbout_Click() {
     std::shared_ptr<ui::Control> about;
