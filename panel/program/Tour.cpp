@@ -1,8 +1,13 @@
 #include "Tour.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWidget>
 
 #include <cstdio>
@@ -14,6 +19,7 @@
 #include "ui/Form.h"
 #include "ui/ListView.h"
 #include "ui/Menu.h"
+#include "ui/Screen.h"
 #include "ui/TabStrip.h"
 #include "ui/TreeView.h"
 #include "ui/UserInput.h"
@@ -22,6 +28,65 @@
 namespace panel {
 
 namespace {
+
+// Right-clicks the first instrument of the instruments view where the tree shows it, and
+// draws the window with the popup that opens over it into the file; the popup is then
+// closed without a choice. Answers the popup's object name, empty when none opened.
+std::string ShootInstrumentPopup(uiqt::QtBinding& binding, ui::Form& window,
+                                 const std::string& file) {
+    auto tabs = window.Get<ui::TabStrip>("TabStrip1");
+    auto tree = window.Get<ui::TreeView>("tvTree");
+    ui::Tab* instruments = nullptr;
+    for (const auto& tab : tabs->Tabs()) {
+        if (tab->Key() == "VInstr")
+            instruments = tab.get();
+    }
+    if (!instruments || !ui::UserInput::SelectTab(*instruments))
+        return "";
+    const auto& roots = tree->Nodes().Roots();
+    ui::Node* node = roots.empty() ? nullptr : roots[0]->Child();
+    if (!node)
+        return "";
+    binding.Sync();
+    auto* view = qobject_cast<QTreeWidget*>(binding.WidgetOf(*tree));
+    QWidget* shown = binding.WidgetOf(window);
+    if (!view || !shown)
+        return "";
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(view); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toULongLong() == node->Id())
+            item = *it;
+    }
+    if (!item)
+        return "";
+    // The popup opens at the pointer, which a user's right click leaves on the node.
+    const QPoint at = view->visualItemRect(item).center();
+    QCursor::setPos(view->viewport()->mapToGlobal(at));
+    const ui::Screen& screen = ui::App().Screen();
+    const ui::Point point = std::make_pair(static_cast<float>(at.x()) * screen.TwipsPerPixelX(),
+                                           static_cast<float>(at.y()) * screen.TwipsPerPixelY());
+    std::string name;
+    QTimer::singleShot(0, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        name = popup->objectName().isEmpty() ? "popup" : popup->objectName().toStdString();
+        const QPoint origin = shown->mapToGlobal(QPoint(0, 0));
+        const QRect windowRect(origin, shown->size());
+        const QRect area = windowRect.united(popup->geometry());
+        QPixmap picture(area.size());
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.drawPixmap(origin - area.topLeft(), shown->grab());
+        painter.drawPixmap(popup->geometry().topLeft() - area.topLeft(), popup->grab());
+        painter.end();
+        if (!picture.save(QString::fromStdString(file)))
+            name.clear();
+        popup->close();
+    });
+    ui::UserInput::RightClickNode(*node, point);
+    return name;
+}
 
 bool SavePicture(uiqt::QtBinding& binding, const ui::Form& form, const std::string& file) {
     binding.Sync();
@@ -79,6 +144,12 @@ int RunTour(uiqt::QtBinding& binding, const std::string& folder) {
     std::vector<ui::Tab*> shown;
     for (const auto& tab : tabs->Tabs())
         shown.push_back(tab.get());
+    const std::string popupFile = folder + "/panel-popup-VInstr.png";
+    const std::string popup = ShootInstrumentPopup(binding, *window, popupFile);
+    if (popup.empty()) {
+        std::fprintf(stderr, "tour: %s cannot be written\n", popupFile.c_str());
+        ++failures;
+    }
     int n = 0;
     for (ui::Tab* tab : shown) {
         ++n;
@@ -100,6 +171,7 @@ int RunTour(uiqt::QtBinding& binding, const std::string& folder) {
         std::printf("%s %d %d\n", tab->Key().c_str(), tree->Nodes().Count(),
                     list->ListItems().Count());
     }
+    std::printf("popup %s\n", popup.c_str());
     failures += ShowDialogs(binding, *window, folder);
     std::fflush(stdout);
     if (!ui::UserInput::CloseForm(*window)) {

@@ -147,6 +147,7 @@ void frmConfig::CreateControls() {
     GetMenu("menuFileExit").OnClick.Connect([this](ui::Menu&) { Unload(); });
     GetMenu("menuHelpShowWizard").OnClick.Connect([this](ui::Menu&) { EnterWizardMode(); });
     CreateAttributeControls();
+    CreateTreeControls();
     CreateFileControls();
 }
 

@@ -46,6 +46,13 @@ TEST(Tour, TheProgramShowsEveryViewAndCloses) {
         ASSERT_TRUE(std::filesystem::exists(shot)) << shot;
         EXPECT_GT(std::filesystem::file_size(shot), 1000u) << shot;
     }
+    // An instrument right-clicked first: its popup, drawn open over the window.
+    std::string word, popup;
+    ASSERT_TRUE(lines >> word >> popup) << printed;
+    EXPECT_EQ(word + " " + popup, "popup mnuInstrumentNode");
+    const auto shot = shots / "panel-popup-VInstr.png";
+    ASSERT_TRUE(std::filesystem::exists(shot)) << shot;
+    EXPECT_GT(std::filesystem::file_size(shot), 1000u) << shot;
     // Then the two dialogs.
     std::string dialogs;
     int dialogFailures = -1;

@@ -61,9 +61,24 @@ store::CConfigTree::Ptr CConfigurator::Save() {
         throw com::ComError(5, kClass,
                             std::string("This instance of ") + kClass + " is not updated.");
     const store::CConfigTree::Ptr tree = Instruments()->Save();
+    commitAttempted_ = true;
     Configurator()->CommitTransaction(tree);
     state_ = State_Saved;
     return tree;
+}
+
+void CConfigurator::RollBack() {
+    if (commitAttempted_ || rolledBack_ || !configurator_ || !instruments_ ||
+        !instruments_->IsInitialized()) {
+        return;
+    }
+    rolledBack_ = true;
+    try {
+        configurator_->RollBackTransaction();
+    } catch (const com::ComError& e) {
+        if (e.Number() != 5)
+            throw;
+    }
 }
 
 const ConfiguratorPtr& CConfigurator::Configurator() const {

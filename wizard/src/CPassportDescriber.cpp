@@ -1,7 +1,5 @@
 #include "wizard/CPassportDescriber.h"
 
-#include <array>
-
 #include "WizardErrors.h"
 #include "com/Text.h"
 #include "store/Passports.h"
@@ -11,13 +9,6 @@
 #include "wizard/modWizard.h"
 
 namespace wizard {
-
-namespace {
-
-// What the profile read of every section name gets; a longer list is cut.
-constexpr std::size_t kSectionNamesBuffer = 512;
-
-}  // namespace
 
 CPassportDescriber::CPassportDescriber(std::string className, std::string library,
                                        std::int32_t manufacturerId, std::string iniFile)
@@ -52,21 +43,19 @@ std::string CPassportDescriber::IniFile() const {
 }
 
 bool CPassportDescriber::IsResourceClaimed(const std::string& resourceName) {
-    if (!entry_)
-        throw NoObject(className_);
-    if (!entry_->Enabled() || iniFile_.empty())
+    // A passport that NI-VISA does not list is not installed: it serves nothing.
+    if (!entry_ || !entry_->Enabled() || iniFile_.empty())
         return false;
     const std::string board = resourceName.substr(0, resourceName.find("::"));
     if (board.empty())
         return false;
-    std::array<char, kSectionNamesBuffer> names{};
-    const auto length = win::GetPrivateProfileString(
-        nullptr, nullptr, "", names.data(), static_cast<win::DWORD>(names.size()), IniFile());
-    for (std::size_t at = 0; at < length;) {
-        const std::string name(names.data() + at);
-        if (com::SameText(name, board))
+    // The whole list of section names, however long the file's list is.
+    std::string names;
+    if (!win::ProfileSectionNames(IniFile(), &names))
+        return false;
+    for (const std::string& name : SplitText(names, std::string(1, '\0'))) {
+        if (!name.empty() && com::SameText(name, board))
             return true;
-        at += name.size() + 1;
     }
     return false;
 }

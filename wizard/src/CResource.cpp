@@ -1,6 +1,7 @@
 #include "wizard/CResource.h"
 
 #include <limits>
+#include <optional>
 
 #include "ItemSave.h"
 #include "WizardErrors.h"
@@ -126,18 +127,78 @@ void CResource::Update(const CSettingsPtr& settings) {
     }
     deleted_ = false;
     try {
-        UpdateConfiguration(*settings);
-        // The name always follows from the address settings, whatever "Name" the bag held.
-        const std::string name = BuildName(settings_);
         const CSettingPtr own = Setting("Name");
         if (!own)
             throw NoSetting(kClass, "Name");
-        own->Value(name);
+        const std::string oldName = own->Value();
+        // What the name addresses; the bag's address settings may have been changed in
+        // place by the connection before this update.
+        const CSettingsPtr named = CSettings::New();
+        ParseName(*named, oldName);
+        const std::optional<std::string> before = AddressKey(*named, oldName);
+        UpdateConfiguration(*settings);
+        // The name follows the address settings when one of them changed (or the resource
+        // has no address name yet); otherwise it stays as it was, whatever "Name" the bag held, so
+        // a secondary address or an INSTR form survives an update that moved nothing.
+        const std::optional<std::string> after = AddressKey(Bag(), oldName);
+        const bool rebuild =
+            GetHostType(oldName) == Host_Unknown || !before || !after || *before != *after;
+        own->Value(rebuild ? RebuildName(oldName) : oldName);
         RemoveAddressSettings();
         ParseName();
     } catch (const com::ComError&) {
         throw UpdateFailed(kClass);
     }
+}
+
+std::optional<std::string> CResource::AddressKey(const CSettings& bag, const std::string& name) {
+    const auto value = [&bag](const char* setting) {
+        const CSettingPtr found = bag.Item(setting);
+        return found ? found->Value() : std::string();
+    };
+    try {
+        const std::string port = value("Port");
+        switch (GetHostType(port)) {
+            case Host_Serial:
+                return "S" + std::to_string(GetPortID(port));
+            case Host_GPIB:
+                return "G" + std::to_string(GetPortID(port)) + "|" + value("InstrumentAddress");
+            case Host_Ethernet:
+                // An INSTR resource has no socket: the socket box does not address it.
+                return "E|" + value("IPAddress") + "|" +
+                       (IsTcpipInstr(name) ? std::string() : value("Socket"));
+            default:
+                return "U|" + port;
+        }
+    } catch (const com::ComError&) {
+        // Settings that describe no address never equal another's.
+        return std::nullopt;
+    }
+}
+
+bool CResource::IsTcpipInstr(const std::string& name) {
+    const auto fields = SplitText(name, "::");
+    return fields.size() >= 3 && GetHostType(name) == Host_Ethernet &&
+           com::SameText(fields.back(), "INSTR");
+}
+
+std::string CResource::RebuildName(const std::string& oldName) const {
+    const auto fields = SplitText(oldName, "::");
+    const std::string port = Bag().SettingValue("Port");
+    const std::int32_t host = GetHostType(port);
+    if (host == Host_GPIB && GetHostType(oldName) == Host_GPIB && fields.size() == 4) {
+        // GPIBn::primary::secondary::INSTR keeps its secondary address.
+        return "GPIB" + std::to_string(GetPortID(port)) +
+               "::" + Bag().SettingValue("InstrumentAddress") + "::" + fields[2] + "::INSTR";
+    }
+    if (host == Host_Ethernet && IsTcpipInstr(oldName)) {
+        // TCPIPn::host[::device]::INSTR stays an INSTR resource with its device name.
+        std::string name = fields[0] + "::" + Bag().SettingValue("IPAddress");
+        for (std::size_t i = 2; i + 1 < fields.size(); ++i)
+            name += "::" + fields[i];
+        return name + "::INSTR";
+    }
+    return BuildName(settings_);
 }
 
 void CResource::UpdateConfiguration(CSettings& settings) {
@@ -212,8 +273,10 @@ void CResource::RemoveAddressSettings() {
 }
 
 void CResource::ParseName() {
-    CSettings& own = Bag();
-    const std::string name = own.SettingValue("Name");
+    ParseName(Bag(), Bag().SettingValue("Name"));
+}
+
+void CResource::ParseName(CSettings& own, const std::string& name) {
     const auto fields = SplitText(name, "::");
     switch (GetHostType(name)) {
         case Host_Serial:
@@ -226,7 +289,9 @@ void CResource::ParseName() {
         case Host_Ethernet:
             own.Create("Port", "Ethernet");
             own.Create("IPAddress", Field(fields, 1));
-            own.Create("Socket", Field(fields, 2));
+            // An INSTR resource's third field is a device name, not a socket.
+            if (!IsTcpipInstr(name))
+                own.Create("Socket", Field(fields, 2));
             break;
         default:
             break;

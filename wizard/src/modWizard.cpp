@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "WizardErrors.h"
 #include "com/Dispatch.h"
@@ -29,6 +30,12 @@ namespace {
 
 std::shared_ptr<CConfigurator>& Model() {
     static std::shared_ptr<CConfigurator> model;
+    return model;
+}
+
+// The model of the innermost ModelScope; the wizard runs on its caller's one thread.
+std::shared_ptr<CConfigurator>& ScopedModel() {
+    thread_local std::shared_ptr<CConfigurator> model;
     return model;
 }
 
@@ -285,9 +292,18 @@ void CenterForm(ui::Form& form, const com::ObjectPtr& parent) {
 }
 
 std::shared_ptr<CConfigurator> WizardModel() {
+    if (ScopedModel())
+        return ScopedModel();
     if (!Model())
         throw NoObject("modWizard");
     return Model();
+}
+
+ModelScope::ModelScope(std::shared_ptr<CConfigurator> model)
+    : previous_(std::exchange(ScopedModel(), std::move(model))) {}
+
+ModelScope::~ModelScope() {
+    ScopedModel() = std::move(previous_);
 }
 
 void SetWizardModel(std::shared_ptr<CConfigurator> model) {

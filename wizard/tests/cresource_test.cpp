@@ -160,4 +160,48 @@ TEST(CResource, NewDeletedAndRejectedResources) {
               "There is no setting, Socket.");
 }
 
+// The name is rebuilt only when the address moves: an update that only repeats the
+// address (as the wizard window sends it, "TCPIP" for "Ethernet") keeps a secondary
+// address, an INSTR form and the letters of the name.
+TEST(CResource, TheNameIsRebuiltOnlyWhenTheAddressChanges) {
+    const struct {
+        std::string name;
+        wizard::CSettingsPtr change;
+        std::string after;
+    } cases[] = {
+        {"GPIB0::5::3::INSTR", Bag({{"Port", "GPIB0"}, {"InstrumentAddress", "5"}}),
+         "GPIB0::5::3::INSTR"},
+        {"GPIB0::5::3::INSTR", Bag({{"Port", "GPIB0"}, {"InstrumentAddress", "7"}}),
+         "GPIB0::7::3::INSTR"},
+        {"GPIB0::5::3::INSTR", Bag({{"Port", "GPIB2"}, {"InstrumentAddress", "5"}}),
+         "GPIB2::5::3::INSTR"},
+        {"gpib0::5::instr", Bag({{"Port", "GPIB0"}, {"InstrumentAddress", "5"}, {"Alias", "x"}}),
+         "gpib0::5::instr"},
+        {"TCPIP::10.0.0.5::INSTR",
+         Bag({{"Port", "TCPIP"}, {"IPAddress", "10.0.0.5"}, {"Socket", "1394"}}),
+         "TCPIP::10.0.0.5::INSTR"},
+        {"TCPIP0::10.0.0.5::inst0::INSTR",
+         Bag({{"Port", "TCPIP"}, {"IPAddress", "10.0.0.9"}, {"Socket", "1394"}}),
+         "TCPIP0::10.0.0.9::inst0::INSTR"},
+        {"TCPIP::10.0.0.5::5025::SOCKET",
+         Bag({{"Port", "TCPIP"}, {"IPAddress", "10.0.0.5"}, {"Socket", "5025"}}),
+         "TCPIP::10.0.0.5::5025::SOCKET"},
+        {"TCPIP::10.0.0.5::5025::SOCKET",
+         Bag({{"Port", "TCPIP"}, {"IPAddress", "10.0.0.5"}, {"Socket", "80"}}),
+         "TCPIP::10.0.0.5::80::SOCKET"},
+        {"ASRL1::INSTR", Bag({{"Port", "COM1"}, {"Name", "ASRL9::INSTR"}}), "ASRL1::INSTR"},
+        {"GPIB0::5::3::INSTR", Bag({{"Port", "COM3"}}), "ASRL3::INSTR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + Text(c.change));
+        const auto root = CConfigTree::Create();
+        const auto resource = ResourceOn(Node(root, "Visa->" + c.name, {{"Alias", "a"}}));
+        resource->Update(c.change);
+        EXPECT_EQ(resource->Name(), c.after);
+    }
+    // An INSTR resource over TCP/IP has no socket setting.
+    const auto root = CConfigTree::Create();
+    EXPECT_EQ(ResourceOn(Node(root, "Visa->TCPIP::h::INSTR", {}))->Setting("Socket"), nullptr);
+}
+
 }  // namespace

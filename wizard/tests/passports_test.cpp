@@ -74,13 +74,14 @@ TEST(GpibPassports, EachBoardIsLabelledByTheFirstPassportThatServesIt) {
     machine.AddEntry("TnViLmx.dll", 0);
     EXPECT_EQ(Labels({"GPIB0", "GPIB3"}), "GPIB0\nGPIB3 - Tolvaner Instruments (PCMCIA)\n");
 
-    // Only the first 512 characters of the section list are read.
+    // The section list is read whole, however long it is.
     machine.AddEntry("TnViLmx.dll", 1);
     std::string many;
     for (int i = 0; i < 60; ++i)
         many += "[Alias" + std::to_string(100 + i) + "]\r\n";
     machine.Ini("TnViLmx", many + "[GPIB1]\r\n");
-    EXPECT_EQ(Labels({"GPIB1"}), "GPIB1\n");
+    EXPECT_EQ(Labels({"GPIB1", "GPIB2"}),
+              "GPIB1 - Tolvaner Instruments (ISA or PCI)\nGPIB2 - Tolvaner Instruments (PCMCIA)\n");
 }
 
 TEST(GpibPassports, DescribersAndTheirEntries) {
@@ -99,11 +100,13 @@ TEST(GpibPassports, DescribersAndTheirEntries) {
     ASSERT_NE(ni.Entry(), nullptr);
     EXPECT_FALSE(ni.IsResourceClaimed("GPIB0"));
 
-    // A describer whose passport is not listed cannot answer, but names its maker.
+    // A describer whose passport is not listed claims nothing, even with an INI file
+    // that lists the board, and still names its maker.
+    machine.Ini("TnViLmx", "[GPIB0]\r\nMyAddress = 0\r\n");
     wizard::CTolvanerLMXPassport lmx;
     lmx.Initialize();
     EXPECT_EQ(lmx.Entry(), nullptr);
-    EXPECT_EQ(Raised([&] { lmx.IsResourceClaimed("GPIB0"); }).Number(), 91);
+    EXPECT_FALSE(lmx.IsResourceClaimed("GPIB0"));
     EXPECT_EQ(lmx.Manufacturer(), "Tolvaner Instruments (ISA or PCI)");
     EXPECT_EQ(lmx.IniFile(), "C:\\VXIPNP\\winNT\\TnViLmx\\TnViLmx.ini");
     EXPECT_EQ(Raised([&] { passports.Add(std::make_shared<wizard::CNIGPIBPassport>()); }).Number(),

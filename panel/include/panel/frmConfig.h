@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -137,6 +138,23 @@ class frmConfig : public ui::Form {
     // redrawn. True when the editor was confirmed and the key is changed. Raises nothing.
     bool EditAttribute(const store::KeyPtr& key, bool& visaResourceAdded);
 
+    // The tree's context menus and the item commands behind them.
+    // Opens the popup for the node (while the edit lock is held), its items set afresh.
+    void ShowTreeContextMenu(ui::Node& node);
+    // The instrument popup for the selected instrument of the instruments view.
+    void PrepareInstrumentNodeMenu();
+    // Fills mnuSubComponentChoices with the items of that type word.
+    void FillComponentChoices(const std::string& typeWord);
+    // Whether a child of the node (placeholders included) has that type word.
+    static bool NodeHasComponent(const ui::Node& node, const std::string& typeWord);
+    // Renames the item (empty: the selected node's) through the attribute editor; true
+    // when the editor was confirmed and the store took the name. A failure shows 5005.
+    bool DoRename(const std::string& itemName = "");
+    // Attaches element index of the instrument popup's choice list of that kind word
+    // ("Driver", "Hardware", "DefaultSetup") to the selected instrument.
+    void AttachChosenComponent(std::int32_t index, const std::string& kindWord);
+    void RemoveSelectedLogicalName();
+
   protected:
     void CreateControls() override;
     // The configurator the window loads with: a new one, which reads the files.
@@ -190,6 +208,29 @@ class frmConfig : public ui::Form {
     void AddAttributeWithEditor();
     void mnuRemoveKey_Click();
     void UnloadSelectDriverForm();
+
+    // The tree's events, its popups and their commands.
+    void CreateTreeControls();
+    void tvTree_GotFocus();
+    void tvTree_NodeClick(ui::Node& node);
+    void tvTree_MouseMove(int button, int shift, float x, float y);
+    void tvTree_MouseUp(int button, int shift, float x, float y);
+    void RunTreeCommand(const std::function<void()>& command);
+    // Removes the item, asking 5012 before a forced removal; true when it went.
+    bool DeleteItem(const std::string& itemName);
+    // Offers the new item for renaming; takes it back when the rename does not happen.
+    void RenameNewItem(const std::string& itemName);
+    void AddNewComponentToInstrument(const std::string& kindWord);
+    void mnuRootsAdd_Click();
+    void mnuSubComponentNew_Click();
+    void mnuSubComponentChoices_Click(std::int32_t index);
+    void mnuSubComponentDetach_Click();
+    void mnuLogicalNameNodeNew_Click();
+    void mnuLogicalNameNodeChoices_Click(std::int32_t index);
+    void mnuLogicalNameNodeDetach_Click();
+    void mnuLogicalNamesNodeNew_Click();
+    void mnuLogicalNamesNodeChoices_Click(std::int32_t index);
+    void mnuVISAAdd_Click();
 
     // The IVI view; raises 91 when there is none.
     IviConfigView& View() const;

@@ -190,8 +190,9 @@ TEST_F(InesInstrIo, DriverFailuresEndTheOperation) {
     EXPECT_TRUE(LockIsFree());
     // Operations the passport does not implement.
     EXPECT_EQ(viTerminate(meter_, 0, 0), VI_ERROR_NIMPL_OPER);
-    EXPECT_EQ(viEnableEvent(meter_, VI_EVENT_SERVICE_REQ, VI_QUEUE, VI_NULL), VI_ERROR_NIMPL_OPER);
-    EXPECT_EQ(viDisableEvent(meter_, VI_EVENT_SERVICE_REQ, VI_QUEUE), VI_ERROR_NIMPL_OPER);
+    // Its events are not implemented: the host answers as a library without them.
+    EXPECT_EQ(viEnableEvent(meter_, VI_EVENT_SERVICE_REQ, VI_QUEUE, VI_NULL), VI_ERROR_INV_EVENT);
+    EXPECT_EQ(viDisableEvent(meter_, VI_EVENT_SERVICE_REQ, VI_QUEUE), VI_SUCCESS_EVENT_DIS);
 }
 
 }  // namespace

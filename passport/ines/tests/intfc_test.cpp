@@ -170,8 +170,9 @@ TEST_F(InesIntfc, OperationsABoardDoesNotServe) {
     EXPECT_EQ(viReadSTB(board, &stb), VI_ERROR_NSUP_OPER);
     EXPECT_EQ(viClear(board), VI_ERROR_NSUP_OPER);
     EXPECT_EQ(viTerminate(board, 0, 0), VI_ERROR_NIMPL_OPER);
-    EXPECT_EQ(viEnableEvent(board, VI_EVENT_SERVICE_REQ, VI_QUEUE, VI_NULL), VI_ERROR_NIMPL_OPER);
-    EXPECT_EQ(viDisableEvent(board, VI_EVENT_SERVICE_REQ, VI_QUEUE), VI_ERROR_NIMPL_OPER);
+    // Its events are not implemented: the host answers as a library without them.
+    EXPECT_EQ(viEnableEvent(board, VI_EVENT_SERVICE_REQ, VI_QUEUE, VI_NULL), VI_ERROR_INV_EVENT);
+    EXPECT_EQ(viDisableEvent(board, VI_EVENT_SERVICE_REQ, VI_QUEUE), VI_SUCCESS_EVENT_DIS);
     EXPECT_EQ(viGpibControlATN(board, 0), VI_ERROR_NIMPL_OPER);
     EXPECT_THAT(Calls(), IsEmpty());
 }

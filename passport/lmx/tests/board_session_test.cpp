@@ -103,8 +103,9 @@ TEST_F(BoardSession, RenModesThatNeedADeviceAddressAreRefused) {
 
 TEST_F(BoardSession, OperationsTheBoardDoesNotOffer) {
     EXPECT_EQ(viTerminate(vi, 0, 0), VI_ERROR_NIMPL_OPER);
-    EXPECT_EQ(viEnableEvent(vi, VI_EVENT_SERVICE_REQ, VI_QUEUE, 0), VI_ERROR_NIMPL_OPER);
-    EXPECT_EQ(viDisableEvent(vi, VI_EVENT_SERVICE_REQ, VI_QUEUE), VI_ERROR_NIMPL_OPER);
+    // The board's events are not implemented: the host answers as a library without them.
+    EXPECT_EQ(viEnableEvent(vi, VI_EVENT_SERVICE_REQ, VI_QUEUE, 0), VI_ERROR_INV_EVENT);
+    EXPECT_EQ(viDisableEvent(vi, VI_EVENT_SERVICE_REQ, VI_QUEUE), VI_SUCCESS_EVENT_DIS);
     EXPECT_EQ(viGpibControlATN(vi, 0), VI_ERROR_NIMPL_OPER);
     EXPECT_TRUE(Calls(true).empty());
 }

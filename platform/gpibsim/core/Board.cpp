@@ -205,6 +205,13 @@ bool Board::Srq() const {
 }
 
 Instrument* Board::Find(const Address& address) {
+    if (Instrument* exact = At(address)) {
+        return exact;
+    }
+    return address.secondary == kNoSecondary ? nullptr : At({address.primary, kNoSecondary});
+}
+
+Instrument* Board::At(const Address& address) {
     for (auto& instrument : instruments_) {
         if (instrument->At() == address) {
             return instrument.get();
@@ -214,7 +221,7 @@ Instrument* Board::Find(const Address& address) {
 }
 
 bool Board::Add(const InstrumentSetup& setup) {
-    if (Find(setup.address)) {
+    if (At(setup.address)) {
         return false;
     }
     instruments_.push_back(std::make_unique<Instrument>(setup));

@@ -105,7 +105,12 @@ class Board {
     BusStatus SerialPoll(const Address& address, std::uint8_t& value);
     bool Srq() const;
 
+    // The instrument that answers when the address is sent on the bus: a device with a
+    // secondary address answers only at it, and (IEEE 488.1) a device without secondary
+    // addresses ignores a secondary command after its primary address.
     Instrument* Find(const Address& address);
+    // The instrument configured at exactly that address.
+    Instrument* At(const Address& address);
     bool Add(const InstrumentSetup& setup);
     bool Remove(const Address& address);
 

@@ -16,7 +16,7 @@ auto Locked(F&& f) {
 
 Instrument* FindInstrument(Simulator& sim, BoardId board, Address address) {
     Board* found = sim.Find(board);
-    return found ? found->Find(address) : nullptr;
+    return found ? found->At(address) : nullptr;
 }
 
 }  // namespace

@@ -162,3 +162,39 @@ TEST_F(BoardTest, InitialiseTakesTheAddressAndClearsTheInterface) {
     EXPECT_FALSE(state.boardTalks);
     EXPECT_TRUE(state.listeners.empty());
 }
+
+TEST_F(BoardTest, DevicesWithoutSecondaryAddressesIgnoreSecondaryCommands) {
+    // Which instrument answers an address sent on the bus: the meter (5) has no secondary
+    // address, the scope has 7 SEC 2; 0 is none.
+    const struct {
+        Address sent;
+        int answers;
+    } cases[] = {
+        {{5}, 5}, {{5, 0}, 5}, {{5, 30}, 5}, {{7}, 0}, {{7, 0}, 0}, {{7, 2}, 7}, {{6, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string at =
+            std::to_string(c.sent.primary) + " SEC " + std::to_string(c.sent.secondary);
+        const auto meter = State({5}).received.size();
+        const auto scope = State({7, 2}).received.size();
+        board_.Execute({{C::Untalk}, {C::Unlisten}, {C::MyTalk}, {C::Listen, c.sent}});
+        EXPECT_EQ(board_.Send("x", true), c.answers ? BusStatus::Ok : BusStatus::NoListener) << at;
+        EXPECT_EQ(State({5}).received.size() - meter, c.answers == 5 ? 1u : 0u) << at;
+        EXPECT_EQ(State({7, 2}).received.size() - scope, c.answers == 7 ? 1u : 0u) << at;
+
+        // It talks, and is polled, at the same addresses.
+        board_.At({5})->QueueOutput("5");
+        board_.At({7, 2})->QueueOutput("7");
+        board_.Execute({{C::Untalk}, {C::Unlisten}, {C::MyListen}, {C::Talk, c.sent}});
+        const std::string expected = c.answers ? std::to_string(c.answers) : "";
+        EXPECT_EQ(board_.Receive(10, std::nullopt, false).data, expected) << at;
+        std::uint8_t value = 0;
+        EXPECT_EQ(board_.SerialPoll(c.sent, value), c.answers ? BusStatus::Ok : BusStatus::Timeout)
+            << at;
+        board_.At({5})->Clear();
+        board_.At({7, 2})->Clear();
+    }
+    // The configured address itself is exact.
+    EXPECT_EQ(board_.At({5, 0}), nullptr);
+    EXPECT_EQ(board_.Find({5, 0}), board_.At({5}));
+}

@@ -66,6 +66,14 @@ class Host {
     ViStatus GetAttribute(ViObject vi, ViAttr id, void* value);
     ViStatus SetAttribute(ViObject vi, ViAttr id, ViAttrState value);
 
+    // Events. The host keeps no event queue and delivers no events: a session's events are
+    // those its passport enables. A passport that offers none (no entry, or one that
+    // answers not implemented or not supported) leaves the library's own answers: nothing
+    // can be enabled, everything is already disabled, and every queue is empty.
+    ViStatus EnableEvent(ViObject vi, ViEventType type, ViUInt16 mechanism, ViEventFilter context);
+    ViStatus DisableEvent(ViObject vi, ViEventType type, ViUInt16 mechanism);
+    ViStatus DiscardEvents(ViObject vi, ViEventType type, ViUInt16 mechanism);
+
     // Calls the session's entry for an operation, with the session's record first.
     template <typename Entry, typename... Args>
     ViStatus Call(ViObject vi, const char* operation, Args... args) {
@@ -113,6 +121,10 @@ class Host {
     std::vector<std::shared_ptr<OperationTable>> LiveTables();
     ViStatus SessionEntry(ViObject vi, const char* operation, std::shared_ptr<Session>* session,
                           PpEntry* entry);
+    // The passport's entry for an event operation on a session or resource manager (which
+    // has none); VI_ERROR_INV_OBJECT for anything else.
+    ViStatus EventEntry(ViObject vi, const char* operation, std::shared_ptr<Session>* session,
+                        PpEntry* entry);
     // Offers the name to each table's parse entry in turn; the first that accepts it serves
     // it. buffer receives the name as that parse left it.
     ViStatus ParseWithTables(ViSession rm, ViConstRsrc name, std::shared_ptr<OperationTable>* table,

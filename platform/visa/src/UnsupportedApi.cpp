@@ -10,9 +10,6 @@ ViStatus viLock(ViSession, ViAccessMode, ViUInt32, ViConstKeyId, ViChar[]) {
 ViStatus viUnlock(ViSession) {
     return VI_ERROR_NSUP_OPER;
 }
-ViStatus viDiscardEvents(ViSession, ViEventType, ViUInt16) {
-    return VI_ERROR_NSUP_OPER;
-}
 ViStatus viWaitOnEvent(ViSession, ViEventType, ViUInt32, ViPEventType, ViPEvent) {
     return VI_ERROR_NSUP_OPER;
 }

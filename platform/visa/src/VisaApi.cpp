@@ -149,12 +149,15 @@ ViStatus viTerminate(ViObject vi, ViUInt16 degree, ViJobId jobId) {
 
 ViStatus viEnableEvent(ViSession vi, ViEventType eventType, ViUInt16 mechanism,
                        ViEventFilter context) {
-    return Host::Instance().Call<PpEnableEventEntry>(vi, "viEnableEvent", eventType, mechanism,
-                                                     context);
+    return Host::Instance().EnableEvent(vi, eventType, mechanism, context);
 }
 
 ViStatus viDisableEvent(ViSession vi, ViEventType eventType, ViUInt16 mechanism) {
-    return Host::Instance().Call<PpDisableEventEntry>(vi, "viDisableEvent", eventType, mechanism);
+    return Host::Instance().DisableEvent(vi, eventType, mechanism);
+}
+
+ViStatus viDiscardEvents(ViSession vi, ViEventType eventType, ViUInt16 mechanism) {
+    return Host::Instance().DiscardEvents(vi, eventType, mechanism);
 }
 
 ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 cnt, ViPUInt32 retCnt) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "win/Dll.h"
+#include "win/Machine.h"
 #include "win/Paths.h"
 #include "win/Text.h"
 
@@ -136,8 +137,10 @@ std::optional<std::string> FolderOf(const std::string& name) {
     return separator == 0 ? name.substr(0, 1) : name.substr(0, separator);
 }
 
+// Where a bare name is looked for, in the order Windows looks: the program's folder, the
+// system folder, the Windows folder; then the folders of TVIO_LIBRARY_PATH.
 std::vector<fs::path> SearchFolders() {
-    std::vector<fs::path> folders{ProgramFolder()};
+    std::vector<fs::path> folders{ProgramFolder(), SystemFolder(), WindowsFolder()};
     if (const char* list = std::getenv("TVIO_LIBRARY_PATH")) {
         std::string_view rest(list);
         while (!rest.empty()) {

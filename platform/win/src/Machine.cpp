@@ -31,6 +31,9 @@ std::filesystem::path RegistryFolder() {
 std::filesystem::path WindowsFolder() {
     return MachineRoot() / "windows";
 }
+std::filesystem::path SystemFolder() {
+    return WindowsFolder() / "system32";
+}
 std::filesystem::path RunFolder() {
     return MachineRoot() / "run";
 }

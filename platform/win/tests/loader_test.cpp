@@ -159,6 +159,45 @@ TEST_F(Loader, ResolvesNamesLikeWindowsOverSharedObjects) {
     EXPECT_TRUE(win::FreeLibrary(module));
 }
 
+TEST_F(Loader, LooksForBareNamesWhereWindowsDoes) {
+    const fs::path plain = Built("libtvtest_plain.so");
+    const fs::path system = machine.Root() / "windows/system32";
+    const fs::path windows = machine.Root() / "windows";
+    const fs::path onPath = machine.Root() / "onpath";
+    fs::create_directories(system);
+    fs::create_directories(onPath);
+    // Each name lies in several of the folders; the first folder in the search order wins.
+    const std::vector<std::pair<std::string, std::vector<fs::path>>> copies = {
+        {"tvtest_recorder.dll", {system, windows, onPath}},  // also in the program's folder
+        {"TvTest_Sys.dll", {system, windows, onPath}},
+        {"tvtest_win.so", {windows, onPath}},
+        {"tvtest_path.dll", {onPath}},
+    };
+    for (const auto& [file, folders] : copies) {
+        for (const fs::path& folder : folders)
+            fs::copy_file(plain, folder / file);
+    }
+    setenv("TVIO_LIBRARY_PATH", onPath.c_str(), 1);
+
+    const std::vector<std::pair<std::string, fs::path>> cases = {
+        {"tvtest_recorder", Built("tvtest_recorder.so")},
+        {"tvtest_sys.dll", system / "TvTest_Sys.dll"},
+        {"TVTEST_WIN", windows / "tvtest_win.so"},
+        {"tvtest_path", onPath / "tvtest_path.dll"},
+        {"tvtest_nowhere", fs::path()},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(win::ResolveLibrary(name), expected) << name;
+    }
+
+    // A library found in the system folder loads from there.
+    win::HMODULE module = win::LoadLibrary("tvtest_sys");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(win::GetModuleFileName(module), system / "TvTest_Sys.dll");
+    EXPECT_EQ(win::GetProc<int (*)()>(module, "Plain")(), 42);
+    EXPECT_TRUE(win::FreeLibrary(module));
+}
+
 TEST(LoaderExit, DetachesWhatIsStillLoadedLatestFirst) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

@@ -54,6 +54,12 @@ class CConfigurator {
     bool UIActive() const { return uiActive_; }
     void UIActive(bool active) { uiActive_ = active; }
     std::int32_t State() const { return state_; }
+    // Save reached the configurator's commit (whether or not the commit went through).
+    bool CommitAttempted() const { return commitAttempted_; }
+    // Gives back the transaction that reading the instruments began, when nothing was
+    // committed and it was not given back already; the configurator's refusal (error 5:
+    // another holder ended it) is no failure.
+    void RollBack();
 
     // Made and initialised on first use; later reads answer the same object, also one
     // whose initialisation failed. The instruments come from BeginTransaction (the one
@@ -71,6 +77,8 @@ class CConfigurator {
     std::shared_ptr<CResources> resources_;
     std::int32_t state_ = State_New;
     bool uiActive_ = false;
+    bool commitAttempted_ = false;
+    bool rolledBack_ = false;
 };
 
 }  // namespace wizard

@@ -14,7 +14,7 @@ namespace wizard {
 
 class CPassportDescriber : public IPassport {
   public:
-    // Raises 91 when Initialize found no entry of the passport's library.
+    // False when Initialize found no entry of the passport's library.
     bool IsResourceClaimed(const std::string& resourceName) override;
     std::string Manufacturer() const override;
     void Initialize() override;

@@ -1,10 +1,11 @@
 // One VISA resource as the wizard sees it: its settings read from a view-tree node
 // "Visa->" and the resource name, with the address settings "Port",
 // "InstrumentAddress", "IPAddress" and "Socket" derived from the name and the name
-// rebuilt from them on every update.
+// rebuilt from them by an update that changes the address.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "store/CConfigTree.h"
@@ -44,8 +45,14 @@ class CResource {
 
   private:
     void UpdateConfiguration(CSettings& settings);
+    // What the address settings address, nullopt when they address nothing readable.
+    static std::optional<std::string> AddressKey(const CSettings& bag, const std::string& name);
+    static bool IsTcpipInstr(const std::string& name);
+    std::string RebuildName(const std::string& oldName) const;
     void RemoveAddressSettings();
     void ParseName();
+    // The address settings of a name, created in the bag.
+    static void ParseName(CSettings& bag, const std::string& name);
     CSettings& Bag() const;
 
     CSettingsPtr settings_;

@@ -69,10 +69,22 @@ store::CConfigTree::Ptr TopmostNode(const store::CConfigTree::Ptr& node);
 // reach the caller.
 void CenterForm(ui::Form& form, const com::ObjectPtr& parent);
 
-// The component's model: one per CWizard, which sets it when made and clears it when
-// released. Every class and window of the wizard reaches the configuration through it.
-// WizardModel raises 91 while there is none.
+// The model of the wizard whose code runs now: each CWizard owns its model and runs its
+// calls and its windows' events inside a ModelScope of it, so a second wizard never
+// replaces or drops another's. Outside every scope the default model answers (tests set
+// it with SetWizardModel). WizardModel raises 91 while there is none.
 std::shared_ptr<CConfigurator> WizardModel();
 void SetWizardModel(std::shared_ptr<CConfigurator> model);
+
+class ModelScope {
+  public:
+    explicit ModelScope(std::shared_ptr<CConfigurator> model);
+    ~ModelScope();
+    ModelScope(const ModelScope&) = delete;
+    ModelScope& operator=(const ModelScope&) = delete;
+
+  private:
+    std::shared_ptr<CConfigurator> previous_;
+};
 
 }  // namespace wizard

@@ -108,6 +108,11 @@ namespace StatusPanelStyle {
 enum : int { Text = 0, Caps = 1, Num = 2, Ins = 3, Scrl = 4, Time = 5, Date = 6 };
 }
 
+// How a popup menu tracks the mouse (Form::PopupMenu).
+namespace PopupFlags {
+enum : int { LeftButton = 0, RightButton = 2 };
+}
+
 // Common dialog flags the window code sets.
 namespace FileDialogFlags {
 enum : int {

@@ -1393,6 +1393,7 @@ void QtBinding::RunModal(ui::Form& form) {
 ui::Menu* QtBinding::AskPopupChoice(ui::Form& form, ui::Menu& popup, float x, float y) {
     Sync();
     QMenu menu;
+    menu.setObjectName(Q(popup.Name()));
     impl_->FillMenu(&menu, popup, false);
     QPoint at = QCursor::pos();
     if (!std::isnan(x) && !std::isnan(y)) {

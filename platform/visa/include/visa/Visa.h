@@ -1,8 +1,10 @@
 // The VISA application API of the VISA host.
 //
 // Resource manager, find, parse, open, close, attributes, basic and GPIB I/O are served by
-// the passports the host loads from the passport list; every other function of the API is
-// present so that an application binding it by name loads, and answers VI_ERROR_NSUP_OPER.
+// the passports the host loads from the passport list; the event operations are checked by
+// the host and answered as by a library whose sessions have no events unless the passport
+// offers them; every other function of the API is present so that an application binding it
+// by name loads, and answers VI_ERROR_NSUP_OPER.
 #pragma once
 
 #include "visa/VisaTypes.h"

@@ -214,7 +214,21 @@ inline constexpr ViAttr VI_ATTR_GPIB_REN_STATE = 0x3FFF0181u;
 inline constexpr ViAttr VI_ATTR_GPIB_UNADDR_EN = 0x3FFF0184u;
 
 // Event types and mechanisms.
+inline constexpr ViEventType VI_EVENT_IO_COMPLETION = 0x3FFF2009u;
+inline constexpr ViEventType VI_EVENT_TRIG = 0xBFFF200Au;
 inline constexpr ViEventType VI_EVENT_SERVICE_REQ = 0x3FFF200Bu;
+inline constexpr ViEventType VI_EVENT_CLEAR = 0x3FFF200Du;
+inline constexpr ViEventType VI_EVENT_EXCEPTION = 0xBFFF200Eu;
+inline constexpr ViEventType VI_EVENT_GPIB_CIC = 0x3FFF2012u;
+inline constexpr ViEventType VI_EVENT_GPIB_TALK = 0x3FFF2013u;
+inline constexpr ViEventType VI_EVENT_GPIB_LISTEN = 0x3FFF2014u;
+inline constexpr ViEventType VI_EVENT_VXI_VME_SYSFAIL = 0x3FFF201Du;
+inline constexpr ViEventType VI_EVENT_VXI_VME_SYSRESET = 0x3FFF201Eu;
+inline constexpr ViEventType VI_EVENT_VXI_SIGP = 0x3FFF2020u;
+inline constexpr ViEventType VI_EVENT_VXI_VME_INTR = 0xBFFF2021u;
+inline constexpr ViEventType VI_EVENT_PXI_INTR = 0x3FFF2022u;
+inline constexpr ViEventType VI_EVENT_TCPIP_CONNECT = 0x3FFF2036u;
+inline constexpr ViEventType VI_EVENT_USB_INTR = 0x3FFF2037u;
 inline constexpr ViEventType VI_ALL_ENABLED_EVENTS = 0x3FFF7FFFu;
 inline constexpr ViUInt16 VI_QUEUE = 1;
 inline constexpr ViUInt16 VI_HNDLR = 2;

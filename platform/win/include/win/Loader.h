@@ -2,8 +2,9 @@
 //
 // "X.dll" resolves to X.dll, else X.so, else libX.so; a name without an extension gets
 // ".dll" first, as Windows does. A name with a folder (Windows or native form) is looked
-// for only there; a bare name in the program's folder, then in each folder of
-// TVIO_LIBRARY_PATH (":"-separated). The first load calls the library's exported DllMain
+// for only there; a bare name in the program's folder, the machine's system folder
+// ($TVIO_ROOT/windows/system32) and Windows folder ($TVIO_ROOT/windows), then in each folder
+// of TVIO_LIBRARY_PATH (":"-separated). The first load calls the library's exported DllMain
 // with DLL_PROCESS_ATTACH; FALSE unloads it and the load fails with 1114. The last
 // FreeLibrary, and process exit, call DllMain with DLL_PROCESS_DETACH. Errors go to
 // GetLastError: 126 module not found (also a library it needs), 127 procedure not found (also
