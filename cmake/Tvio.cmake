@@ -24,6 +24,23 @@ function(tvio_add_resources target name folder)
     target_sources(${target} PRIVATE ${out})
 endfunction()
 
+# tvio_add_fuzzer(<name> SOURCE <file> LIBS <libs...> [INCLUDES <dirs...>])
+# With TVIO_FUZZ, builds a libFuzzer target <name>_fuzzer whose seed corpus is
+# fuzz/corpus/<name> of the calling folder; tools/fuzz runs every one of them.
+function(tvio_add_fuzzer name)
+    if(NOT TVIO_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "SOURCE" "LIBS;INCLUDES" ${ARGN})
+    add_executable(${name}_fuzzer ${ARG_SOURCE})
+    target_link_libraries(${name}_fuzzer PRIVATE ${ARG_LIBS})
+    target_include_directories(${name}_fuzzer PRIVATE ${ARG_INCLUDES})
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzzers ${name}_fuzzer)
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt
+         "${name}_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name}\n")
+endfunction()
+
 # tvio_add_chm(<target> <project-folder> <hhp-name> <output-file>)
 # Compiles the help project (its .hhp names "<stem>.chm" as its compiled file) with chmcmd
 # into output-file, rebuilt when any file of the folder changes; <target> builds it.

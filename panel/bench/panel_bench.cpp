@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "help/HelpEngines.h"
 #include "panel/IviConfigView.h"
 #include "panel/frmConfig.h"
 #include "store/CTolvanerConfigurator.h"
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
     Write(root / "drives/c/VXIPNP/winNT/nivisa/visaconf.ini", GenerateVisa());
     // No wizard at start: there is none to start.
     win::SaveSetting("Wizards", "TolvanerConfigurationWizard", "IntroductionScreen", "");
+    // Online help installed, so that no message box waits for an answer.
+    help::RegisterHelpSystem();
 
     // Reading, and the instruments view tree a transaction begins with.
     std::size_t sections = 0;

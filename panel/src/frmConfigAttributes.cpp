@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "com/ComError.h"
+#include "panel/CHelp.h"
 #include "panel/IviConfigView.h"
 #include "panel/frmConfig.h"
 #include "panel/frmKeyEdit.h"
@@ -101,6 +102,10 @@ frmKeyEdit& frmConfig::KeyEditor() {
     if (!keyEditor_)
         keyEditor_ = std::make_shared<frmKeyEdit>(this);
     keyEditor_->HelpFile(helpFile_);
+    keyEditor_->HelpHandler([this](std::int32_t context) {
+        if (help_)
+            help_->ShowTopicByContextID(context);
+    });
     return *keyEditor_;
 }
 

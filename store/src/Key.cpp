@@ -255,6 +255,10 @@ std::string Key::ChangedLine() const {
         line.append(static_cast<std::size_t>(std::max<std::int64_t>(room, 1)), ' ');
         line += comment_;
     }
+    // "[name=value]" would read back as a section header; the blank keeps it a key line and
+    // is trimmed off the value again.
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
+        line += ' ';
     return line;
 }
 

@@ -91,6 +91,15 @@ TEST(KeyTest, ChangedKeyKeepsItsCommentColumn) {
     same.Value("True");  // an equal value still marks the key
     EXPECT_TRUE(same.IsDirty());
     EXPECT_EQ(Written(same), "Cache=True\r\n");
+
+    // A written line never turns into a section header.
+    for (const char* text : {"[A = 1] ", "[A = \"1]\" ", "[A = 1] ;]"}) {
+        Key bracketed(text);
+        bracketed.Value(bracketed.Value() + "]");
+        const std::string written = Written(bracketed);
+        EXPECT_NE(written.substr(written.size() - 3), "]\r\n") << text;
+        EXPECT_EQ(Key(written.substr(0, written.size() - 2)).Value(), bracketed.Value()) << text;
+    }
 }
 
 TEST(KeyTest, DerivedKeyIsNeverWritten) {
