@@ -8,6 +8,7 @@
 
 #include "Tour.h"
 #include "com/ComError.h"
+#include "helpqt/ViewerWidget.h"
 #include "panel/PanelServer.h"
 #include "panel/moduleInstCnfg.h"
 #include "ui/Application.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     uiqt::QtBinding binding;
+    helpqt::RegisterViewerWidget();
     binding.QuitWhenNoFormsLoaded(true);
     try {
         panel::Main();

@@ -149,6 +149,7 @@ void frmConfig::CreateControls() {
     CreateAttributeControls();
     CreateTreeControls();
     CreateFileControls();
+    CreateHelpControls();
 }
 
 std::shared_ptr<store::CTolvanerConfigurator> frmConfig::NewConfigurator() {
@@ -207,8 +208,10 @@ void frmConfig::Form_Load() {
         Get<ui::Timer>("timerContextLookup")->Enabled(false);
         Get<ui::Timer>("timerShowWizard")->Enabled(false);
     });
+    Step([this] { InitializeHelpSystem(); });
     Step([this] { ShowStatusLogo(); });
     Step([this] { BuildViewMenus(); });
+    Step([this] { LoadEmbeddedViewer(); });
     Step([this] { LayOutControls(); });
     Step([this] { configurator_ = NewConfigurator(); });
     Step([this] { TakeTheEditLock(); });
@@ -229,7 +232,7 @@ void frmConfig::Form_Load() {
     Step([this] { SelectDriverForm(); });
     Step([this] { HideTheInstructionsPane(); });
     Step([this] { RestoreWindowPlacement(); });
-    Step([this] { CenterForm(*this, nullptr); });
+    Step([this] { PlaceTheWindowAtLoad(); });
     Step([this] {
         auto list = Get<ui::ListView>("lvAttributes");
         list->ColumnHeaders().Item(1).Width(list->Width() * 0.4f);
@@ -276,15 +279,6 @@ void frmConfig::BindTheView() {
     view_ = std::make_shared<IviConfigView>(iviConfig_);
     view_->DisplayView(Get<ui::TreeView>("tvTree"));
     view_->ValueView(Get<ui::ListView>("lvAttributes"));
-}
-
-// The instructions pane needs the embedded help viewer; without one it stays hidden and
-// the configurator area takes the whole window.
-void frmConfig::HideTheInstructionsPane() {
-    if (embeddedViewer_)
-        return;
-    instructionsShown_ = false;
-    Get<ui::Frame>("frameInstructions")->Visible(false);
 }
 
 void frmConfig::StartTheWizardIfAsked() {
@@ -372,6 +366,7 @@ void frmConfig::CloseRequest(int& cancel) {
     GetMenu("menuViewInstructions").Checked(false);
     instructionsShown_ = false;
     StopContextLookup();
+    UnloadFloatingInstructions();
     UnloadSelectDriverForm();
 }
 
@@ -402,6 +397,7 @@ void frmConfig::Teardown() {
     split->Control1(nullptr);
     split->Control2(nullptr);
     passports_.reset();
+    DropHelpObject();
 }
 
 }  // namespace panel

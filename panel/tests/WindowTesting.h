@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "help/HelpEngines.h"
 #include "panel/frmConfig.h"
 #include "testing/TestMachine.h"
 #include "testing/UiDriver.h"
@@ -28,7 +29,8 @@ inline std::string Fixture(const std::string& name) {
 }
 
 // The VXIplug&play root C:\VXIPNP\ with the fixture's ivi.ini and (unless told otherwise)
-// visaconf.ini, two passports, and the wizard's introduction switched off.
+// visaconf.ini, two passports, the help system installed (the panel's help file is found in
+// the program's folder), and the wizard's introduction switched off.
 class WindowMachine : public testing_support::TestMachine {
   public:
     explicit WindowMachine(bool visa = true, int passports = 2) {
@@ -46,6 +48,7 @@ class WindowMachine : public testing_support::TestMachine {
                 ".dll\"\n\"LibraryEnabled\"=dword:0000000" + std::to_string(i % 2) + "\n\n";
         }
         EXPECT_TRUE(win::ImportRegText(reg));
+        EXPECT_TRUE(help::RegisterHelpSystem());
         Intro("");
     }
     static void Intro(const std::string& value) {

@@ -211,6 +211,9 @@ TEST_F(ShellTest, StatusBarFitsTheLogo) {
 }
 
 TEST_F(ShellTest, LayoutFollowsTheWindowSize) {
+    // Without the docked instructions the configurator area takes the whole width.
+    WindowMachine::Setting("UserSettings", "True");
+    WindowMachine::Setting("ViewInstructions", "False");
     Open();
     user.Resize(*window, 12000, 9000);
     auto frame = window->Get<ui::Frame>("frameConfigurator");

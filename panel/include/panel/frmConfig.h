@@ -27,11 +27,15 @@ class VisaConfig;
 namespace ui {
 class ListItem;
 class Node;
+class ToolbarButton;
 }  // namespace ui
 
 namespace panel {
 
+class CHelp;
 class IviConfigView;
+class clsHistory;
+class formHelp;
 class frmKeyEdit;
 class frmSelectDriver;
 
@@ -116,6 +120,30 @@ class frmConfig : public ui::Form {
     void OpenInstructions();
     void CloseInstructions();
 
+    // Online help and the instructions (frmConfigHelp.cpp).
+    // Chooses the help file (".chm" or ".hlp") and sets up the help object; on failure
+    // message 5002 and the help items disabled.
+    void InitializeHelpSystem();
+    void ShowInstructionViewer();
+    void HideInstructionViewer();
+    void ShowHelpWindowTopic();
+    void CloseHelpWindow();
+    void StartContextLookup();
+    // The window's outer width less its inner width.
+    float GetBorderWidth() const;
+    void FloatInstructions();
+    void DockInstructions();
+    void UpdateHistoryButtons();
+    // The program's help file name ("TVCfgLib.chm"); empty when help is off.
+    const std::string& HelpFile() const { return helpFile_; }
+    const std::shared_ptr<CHelp>& HelpObject() const { return help_; }
+    const std::shared_ptr<clsHistory>& History() const { return history_; }
+    void History(std::shared_ptr<clsHistory> history) { history_ = std::move(history); }
+    const std::shared_ptr<formHelp>& FloatingInstructions() const { return formHelp_; }
+    bool EmbeddedViewer() const { return embeddedViewer_; }
+    bool InstructionsDocked() const { return instructionsDocked_; }
+    std::int32_t InstructionsContextShown() const { return instructionsContextShown_; }
+
     // The File commands, Options and About.
     // Writes the wizard's introduction setting from the Configuration Wizard item's check.
     void SaveWizardIntroSetting();
@@ -199,6 +227,18 @@ class frmConfig : public ui::Form {
 
     // The attribute list's events, its popup and the popup's commands.
     void CreateAttributeControls();
+
+    // Online help.
+    void CreateHelpControls();
+    void LoadEmbeddedViewer();
+    void ShowOnlineHelp(std::int32_t (CHelp::*show)());
+    void timerContextLookup_Timer();
+    void toolInstructions_ButtonClick(ui::ToolbarButton& button);
+    void HelpXtender1_OnNavComplete();
+    void UnloadFloatingInstructions();
+    void DropHelpObject();
+    // Centred on the screen, or beside the floating instructions when they are shown.
+    void PlaceTheWindowAtLoad();
     void lvAttributes_DblClick();
     void lvAttributes_GotFocus();
     void lvAttributes_ItemClick(ui::ListItem& item);
@@ -257,6 +297,10 @@ class frmConfig : public ui::Form {
     std::shared_ptr<frmSelectDriver> selectDriver_;
     // The program's help file; empty until online help is set up.
     std::string helpFile_;
+    std::shared_ptr<CHelp> help_;
+    std::shared_ptr<clsHistory> history_;
+    std::shared_ptr<formHelp> formHelp_;
+    std::int32_t instructionsContextShown_ = 0;
 };
 
 }  // namespace panel

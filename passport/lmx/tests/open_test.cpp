@@ -59,6 +59,11 @@ TEST_F(OpenLmx, DeviceOpenPreparesTheBoardOnceAndProbesTheDevice) {
     EXPECT_EQ(status, VI_SUCCESS);
     ASSERT_NE(Open("GPIB0::9::INSTR", &status), VI_NULL);
     EXPECT_EQ(status, VI_SUCCESS_DEV_NPRESENT);
+    // The meter has no secondary address and answers whatever secondary follows.
+    Calls(true);
+    ASSERT_NE(Open("GPIB0::5::0::INSTR", &status), VI_NULL);
+    EXPECT_EQ(status, VI_SUCCESS);
+    EXPECT_EQ(Calls(true).back(), "ieee488_enter(255, 500)");
     EXPECT_EQ(viClose(vi), VI_SUCCESS);
     EXPECT_TRUE(LockIsFree());
 }

@@ -1,5 +1,7 @@
 #include "help/HelpViewer.h"
 
+#include <algorithm>
+
 #include "com/ComError.h"
 #include "com/HResult.h"
 #include "help/ChmFile.h"
@@ -66,10 +68,19 @@ class HelpViewer::Automation : public com::IDispatch {
     com::DispatchTable table_;
 };
 
+std::filesystem::path NativeHelpPath(const std::string& file) {
+    if (!file.empty() && file[0] == '/') {
+        std::string native = file;
+        std::replace(native.begin(), native.end(), '\\', '/');
+        return native;
+    }
+    return win::NativePath(file);
+}
+
 std::shared_ptr<ChmFile> OpenHelpFile(const std::string& file) {
     if (file.empty())
         return nullptr;
-    return ChmFile::Open(win::NativePath(file));
+    return ChmFile::Open(NativeHelpPath(file));
 }
 
 HelpViewer::HelpViewer() : object_(std::make_shared<Automation>(*this)) {}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,8 +66,10 @@ class HelpViewer : public ui::Control {
     std::shared_ptr<Automation> object_;
 };
 
-// The file a help file argument names: a Windows-form path through the machine folder,
-// a native path as it is.
+// The native file a help file argument names: a Windows-form path through the machine
+// folder; a native path with "\" between a folder and the file name (a native folder
+// joined in Windows form) with "/" there.
+std::filesystem::path NativeHelpPath(const std::string& file);
 std::shared_ptr<ChmFile> OpenHelpFile(const std::string& file);
 
 }  // namespace help
