@@ -12,8 +12,8 @@
 #include "panel/formHelp.h"
 #include "panel/moduleInstCnfg.h"
 #include "ui/Constants.h"
-#include "ui/MessageBox.h"
 #include "ui/Frame.h"
+#include "ui/MessageBox.h"
 #include "ui/Timer.h"
 #include "ui/Toolbar.h"
 
@@ -29,17 +29,17 @@ constexpr const char* k5011 =
     "online help during this session. Reinstall the Tolvaner I/O Layer to resolve this problem.";
 
 void RemoveHtmlHelp() {
-    win::RegDeleteTree(win::HKEY_CLASSES_ROOT,
-                       std::string("CLSID\\") + help::kHtmlHelpClassId);
+    win::RegDeleteTree(win::HKEY_CLASSES_ROOT, std::string("CLSID\\") + help::kHtmlHelpClassId);
 }
 
 // The panel's help file under another folder, named for it under the HTML Help or Help key.
 void HelpFolder(WindowMachine& machine, const std::string& file, const std::string& content) {
     machine.WriteFile("drives/c/Help/" + file, content);
-    const std::string key = file.size() > 4 && file.substr(file.size() - 4) == ".hlp" ? "Help"
-                                                                                      : "HTML Help";
-    EXPECT_TRUE(win::ImportRegText("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\" +
-                                   key + "]\n\"" + file + "\"=\"C:\\\\Help\"\n"));
+    const std::string key =
+        file.size() > 4 && file.substr(file.size() - 4) == ".hlp" ? "Help" : "HTML Help";
+    EXPECT_TRUE(
+        win::ImportRegText("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\" + key +
+                           "]\n\"" + file + "\"=\"C:\\\\Help\"\n"));
 }
 
 std::string HelpFileBytes() {
@@ -58,9 +58,9 @@ struct HelpTest : window_testing::WindowFixture<> {
         return TopicOf(*window->FloatingInstructions()->Get<ui::Control>("HelpXtender1"));
     }
     ui::ToolbarButton& Button(const std::string& toolbar, const std::string& key) {
-        ui::Form& form = toolbar == "tbHelpNavigation" ? static_cast<ui::Form&>(
-                                                             *window->FloatingInstructions())
-                                                       : *window;
+        ui::Form& form = toolbar == "tbHelpNavigation"
+                             ? static_cast<ui::Form&>(*window->FloatingInstructions())
+                             : *window;
         return form.Get<ui::Toolbar>(toolbar)->Buttons().Item(key);
     }
     void SelectTab(const std::string& key) {
@@ -73,7 +73,7 @@ TEST(HelpSetUp, ChoosesTheFileByTheSwitchesAndTheMachine) {
         const char* name;
         std::string commandLine;
         bool htmlInstalled;
-        const char* hlpFile;  // a .hlp file in the Help key's folder, or none
+        const char* hlpFile;   // a .hlp file in the Help key's folder, or none
         const char* helpFile;  // the program's help file name; empty: set-up failed
         std::int32_t type;
         bool viewer;
@@ -110,8 +110,8 @@ TEST(HelpSetUp, ChoosesTheFileByTheSwitchesAndTheMachine) {
         if (failed) {
             EXPECT_EQ(rowUser.MessageBoxes()[0].buttons, ui::Buttons::OKOnly);
             EXPECT_EQ(rowUser.MessageBoxes()[0].helpFile, "");
-            for (const char* item : {"menuViewInstructions", "menuHelpContents", "menuHelpIndex",
-                                     "menuHelpSearch"}) {
+            for (const char* item :
+                 {"menuViewInstructions", "menuHelpContents", "menuHelpIndex", "menuHelpSearch"}) {
                 EXPECT_FALSE(w->GetMenu(item).Enabled()) << r.name << " " << item;
             }
             EXPECT_FALSE(w->InstructionsShown()) << r.name;

@@ -65,10 +65,16 @@ TEST(CHelp, InitHelpFileChoosesTheEngineByTheEnding) {
         std::int32_t asked;
         std::int32_t type;
     } rows[] = {
-        {"C:\\Help\\TVCfgLib.chm", -1, 2}, {"TVCfgLib.CHM", -1, 2}, {"TVCfgLib.hlp", -1, 1},
+        {"C:\\Help\\TVCfgLib.chm", -1, 2},
+        {"TVCfgLib.CHM", -1, 2},
+        {"TVCfgLib.hlp", -1, 1},
         {"chm", -1, 1},  // shorter than the ending
-        {".chm", -1, 2},  {"x.chmx", -1, 1},   {"", -1, 1},
-        {"x.chm", 1, 1},  {"x.hlp", 2, 2},     {"x.chm", 0, 0},
+        {".chm", -1, 2},
+        {"x.chmx", -1, 1},
+        {"", -1, 1},
+        {"x.chm", 1, 1},
+        {"x.hlp", 2, 2},
+        {"x.chm", 0, 0},
     };
     for (const auto& r : rows) {
         panel::CHelp object;
@@ -94,19 +100,42 @@ TEST(CHelp, EachRequestSendsTheEnginesCommands) {
         std::vector<Call> calls;
         std::int32_t result;
     } rows[] = {
-        {"WinHelp contents", 1, true, Contents, {1, 1, 9},
-         {{'W', 7, file, 3, none}, {'W', 7, file, 0x102, std::string("Contents()")},
-          {'W', 7, file, 11, none}}, 9},
+        {"WinHelp contents",
+         1,
+         true,
+         Contents,
+         {1, 1, 9},
+         {{'W', 7, file, 3, none},
+          {'W', 7, file, 0x102, std::string("Contents()")},
+          {'W', 7, file, 11, none}},
+         9},
         // A file WinHelp cannot open: the macro and the finder are not tried.
         {"WinHelp contents failing", 1, true, Contents, {0}, {{'W', 7, file, 3, none}}, 0},
-        {"WinHelp macro failing", 1, true, Contents, {1, 0},
-         {{'W', 7, file, 3, none}, {'W', 7, file, 0x102, std::string("Contents()")}}, 0},
-        {"WinHelp index", 1, false, Index, {},
-         {{'W', 7, file, 3, none}, {'W', 7, file, 0x102, std::string("Search()")},
-          {'W', 7, file, 11, none}}, 1},
-        {"WinHelp search", 1, false, Search, {},
-         {{'W', 7, file, 3, none}, {'W', 7, file, 0x102, std::string("Find()")},
-          {'W', 7, file, 11, none}}, 1},
+        {"WinHelp macro failing",
+         1,
+         true,
+         Contents,
+         {1, 0},
+         {{'W', 7, file, 3, none}, {'W', 7, file, 0x102, std::string("Contents()")}},
+         0},
+        {"WinHelp index",
+         1,
+         false,
+         Index,
+         {},
+         {{'W', 7, file, 3, none},
+          {'W', 7, file, 0x102, std::string("Search()")},
+          {'W', 7, file, 11, none}},
+         1},
+        {"WinHelp search",
+         1,
+         false,
+         Search,
+         {},
+         {{'W', 7, file, 3, none},
+          {'W', 7, file, 0x102, std::string("Find()")},
+          {'W', 7, file, 11, none}},
+         1},
         {"WinHelp topics", 1, false, Topics, {4}, {{'W', 7, file, 11, none}}, 4},
         {"WinHelp context", 1, false, Context, {}, {{'W', 7, file, 1, std::uint32_t{36}}}, 1},
         {"WinHelp close", 1, false, Close, {}, {{'W', 7, "", 2, none}}, 1},
@@ -133,12 +162,24 @@ TEST(CHelp, EachRequestSendsTheEnginesCommands) {
         object.InitHelpFile(7, file, r.type);
         std::int32_t result = -1;
         switch (r.member) {
-            case Contents: result = object.ShowContents(); break;
-            case Index: result = object.ShowIndex(); break;
-            case Search: result = object.ShowSearch(); break;
-            case Topics: result = object.ShowHelpTopics(); break;
-            case Context: result = object.ShowTopicByContextID(36); break;
-            case Close: result = object.CloseAll(); break;
+            case Contents:
+                result = object.ShowContents();
+                break;
+            case Index:
+                result = object.ShowIndex();
+                break;
+            case Search:
+                result = object.ShowSearch();
+                break;
+            case Topics:
+                result = object.ShowHelpTopics();
+                break;
+            case Context:
+                result = object.ShowTopicByContextID(36);
+                break;
+            case Close:
+                result = object.CloseAll();
+                break;
         }
         EXPECT_EQ(result, r.result) << r.name;
         EXPECT_EQ(slot.engines->calls, r.calls) << r.name;
