@@ -2,11 +2,14 @@
 
 #include "WizardErrors.h"
 #include "com/Activation.h"
+#include "com/Text.h"
+#include "store/CConfigTreeIterator.h"
 #include "store/CTolvanerConfigurator.h"
 #include "wizard/CConnections.h"
 #include "wizard/CDrivers.h"
 #include "wizard/CInstruments.h"
 #include "wizard/CResources.h"
+#include "wizard/modWizard.h"
 
 namespace wizard {
 
@@ -23,6 +26,40 @@ std::shared_ptr<Collection> OnFirstUse(std::shared_ptr<Collection>& held, Fill f
         held->Initialize(fill());
     }
     return held;
+}
+
+// An existing VISA resource that a new instrument shares is an item of a view snapshot,
+// which is never committed: the changes of its own settings (the serial settings of an
+// ASRL resource) are copied into the committed tree, under a node of the resource's name,
+// where the configurator applies them to that resource. A renamed resource is not.
+void GraftResourceChanges(const store::CConfigTree::Ptr& snapshot,
+                          const store::CConfigTree::Ptr& committed) {
+    if (!snapshot)
+        return;
+    const auto walk = snapshot->CreateIterator(store::ITERATOR_TRAVERSAL_PREORDER);
+    for (auto node = walk->FirstItem(); node; node = walk->NextItem()) {
+        if (!com::StartsWithText(node->Name(), "Visa->"))
+            continue;
+        const auto operation = FindOperationNode(node);
+        if (!operation)
+            continue;
+        for (std::int32_t i = 1; i <= operation->ChildCount(); ++i) {
+            const auto entry = operation->ChildAt(i);
+            if (!com::SameText(entry->Name(), node->Name()) || !entry->Value().IsObject())
+                continue;
+            store::CConfigTree::Ptr target;
+            for (std::int32_t j = 1; j <= committed->ChildCount() && !target; ++j) {
+                if (com::SameText(committed->ChildAt(j)->Name(), node->Name()))
+                    target = committed->ChildAt(j);
+            }
+            if (!target)
+                target = committed->Add(node->Name());
+            auto into = FindOperationNode(target);
+            if (!into)
+                into = target->Add(kOperationNodeName);
+            into->Add(entry->Name(), entry->Value());
+        }
+    }
 }
 
 }  // namespace
@@ -61,6 +98,10 @@ store::CConfigTree::Ptr CConfigurator::Save() {
         throw com::ComError(5, kClass,
                             std::string("This instance of ") + kClass + " is not updated.");
     const store::CConfigTree::Ptr tree = Instruments()->Save();
+    for (const auto& snapshot : {connections_ ? connections_->Tree() : nullptr,
+                                 resources_ ? resources_->Tree() : nullptr}) {
+        GraftResourceChanges(snapshot, tree);
+    }
     commitAttempted_ = true;
     Configurator()->CommitTransaction(tree);
     state_ = State_Saved;

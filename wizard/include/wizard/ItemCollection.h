@@ -25,6 +25,8 @@ class ItemCollection {
     // filling (the items added so far stay).
     void Initialize(const store::CConfigTree::Ptr& configurator);
     bool IsInitialized() const { return tree_ != nullptr; }
+    // The view tree the collection was filled from; null before Initialize.
+    const store::CConfigTree::Ptr& Tree() const { return tree_; }
     // Routes the bag to the item its "OriginalName" (type word, "->", old name) names,
     // or to a new item appended when none is filed under the old name. A bag without it,
     // or naming another type word, changes nothing.
