@@ -1,7 +1,7 @@
 // Times the panel's start-up on a generated configuration of 10,000 instruments, each with
-// its driver and hardware: reading the files alone (a new configurator), the view tree the
-// window takes as its edit lock, the main window's load up to the drawn instruments view,
-// and the same with the window drawn by Qt.
+// its driver and hardware: reading the files alone (a new configurator), the instruments
+// view tree a transaction begins with (the window's edit lock builds none), the main
+// window's load up to the drawn instruments view, and the same with the window drawn by Qt.
 // Runs offscreen in a machine folder of its own.
 #include <QApplication>
 
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     // Online help installed, so that no message box waits for an answer.
     help::RegisterHelpSystem();
 
-    // Reading, and the instruments view tree the window takes as its edit lock.
+    // Reading, and the instruments view tree a transaction begins with.
     std::size_t sections = 0;
     double read = 1e300, lock = 1e300;
     for (int i = 0; i < kRuns; ++i) {
@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
     std::printf("instruments view: %d tree nodes%s\n", nodes, drawn ? "" : "  NOT DRAWN");
     std::printf("best of %d runs, milliseconds:\n", kRuns);
     std::printf("  read the files (new configurator)      %9.1f\n", read);
-    std::printf("  the edit lock's view tree              %9.1f\n", lock);
+    std::printf("  the instruments view a transaction takes %7.1f  (not built by the window)\n",
+                lock);
     std::printf("  start-up to the drawn instruments view %9.1f  (%5.1f x reading)\n", model,
                 model / read);
     std::printf("  the same, with the Qt window drawn     %9.1f  (%5.1f x reading)\n", shown,

@@ -114,7 +114,9 @@ int ShowDialogs(uiqt::QtBinding& binding, ui::Form& window, const std::string& f
         failures += !ui::UserInput::Click(*about->Get<ui::CommandButton>("cmdOK"));
     }
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    // The drawing is dropped with this guard should the dialog not open.
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&] {
         ui::Form* options = ui::App().FindForm("formOptions");
         if (!options)
             return;

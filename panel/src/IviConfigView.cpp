@@ -109,6 +109,7 @@ void IviConfigView::ChangeView() {
             root.Tag(store::GetViewRootKey(displayMode_));
             nodeCounter_ = 1;
             IndexLogicalNames();
+            visaFields_.clear();
             switch (displayMode_) {
                 case store::Kind_VInstr:
                     AddInstrumentNodes();
@@ -135,6 +136,7 @@ void IviConfigView::ChangeView() {
                     break;
             }
             logicalNamesOf_.clear();
+            visaFields_.clear();
             m_tv->SelectedItem(&root);
             root.Expanded(true);
             // The list is emptied only now, so a failed drawing leaves its old rows.
@@ -255,9 +257,13 @@ void IviConfigView::AddVisaNode(const std::string& parentKey, const store::Secti
         if (key->Name() == "ResourceDesc")
             resource = key->Value();
     }
-    store::Section fields;
-    visa->GetVisaResource(resource, fields);
-    if (fields.Keys().Count() > 0)
+    const auto [known, asked] = visaFields_.try_emplace(resource, false);
+    if (asked) {
+        store::Section fields;
+        visa->GetVisaResource(resource, fields);
+        known->second = fields.Keys().Count() > 0;
+    }
+    if (known->second)
         AddNode(parentKey, resource, "Visa->" + resource, "Visa", false);
 }
 

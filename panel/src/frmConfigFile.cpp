@@ -10,9 +10,7 @@
 #include "store/VisaConfig.h"
 #include "ui/Application.h"
 #include "ui/CommonDialog.h"
-#include "ui/Frame.h"
 #include "ui/MessageBox.h"
-#include "ui/Timer.h"
 #include "win/Settings.h"
 
 namespace panel {
@@ -22,6 +20,23 @@ namespace {
 constexpr const char* kDialog = "cdialIVIConfiguration";
 constexpr const char* kOpenFilter = ".Ini Files (*.ini)|*.ini|All Files (*.*)|*.*";
 constexpr const char* kSaveFilter = "Ini Files (*.ini)|*.ini";
+
+// Gives the IVI store that file (none: the store is emptied) and shows it.
+void ShowIviFile(frmConfig& window, const std::string& fileName) {
+    try {
+        if (!window.IviStore())
+            throw com::ComError::Runtime(91);
+        window.IviStore()->IniFile(fileName);
+    } catch (const com::ComError&) {
+        // An unreadable file (or none) leaves the store empty under that name.
+    }
+    try {
+        window.UpdateCaption();
+        window.RefreshView();
+    } catch (const com::ComError&) {
+        // The tree is redrawn by the next refresh.
+    }
+}
 
 }  // namespace
 
@@ -55,17 +70,7 @@ bool frmConfig::SaveChangesFirst(std::int32_t helpContext) {
 void frmConfig::menuFileNew_Click() {
     if (!SaveChangesFirst(1001))
         return;
-    try {
-        Ivi().IniFile("");
-    } catch (const com::ComError&) {
-        // No file of that name: the store is left empty, as asked.
-    }
-    try {
-        UpdateCaption();
-        RefreshView();
-    } catch (const com::ComError&) {
-        // The tree is redrawn by the next refresh.
-    }
+    ShowIviFile(*this, "");
 }
 
 void frmConfig::menuFileOpen_Click() {
@@ -87,17 +92,7 @@ void frmConfig::menuFileOpen_Click() {
         return;
     if (!SaveChangesFirst(1002))
         return;
-    try {
-        Ivi().IniFile(chosen);
-    } catch (const com::ComError&) {
-        // An unreadable file leaves the store empty under that name.
-    }
-    try {
-        UpdateCaption();
-        RefreshView();
-    } catch (const com::ComError&) {
-        // The tree is redrawn by the next refresh.
-    }
+    ShowIviFile(*this, chosen);
 }
 
 void frmConfig::menuFileSave_Click() {

@@ -54,7 +54,8 @@ bool frmConfig::AcquireExclusiveAccess() {
     try {
         if (!configurator_)
             throw com::ComError::Runtime(91);
-        editLockView_ = configurator_->BeginTransaction(store::Configurator_VirtualInstrument);
+        // The lock's view is never read, only held: it is not built.
+        editLockView_ = configurator_->TakeEditLock(store::Configurator_VirtualInstrument);
         return true;
     } catch (const com::ComError&) {
         // Error 5: the configurator's token is out.
@@ -66,7 +67,8 @@ bool frmConfig::ReleaseExclusiveAccess() {
     try {
         if (!configurator_)
             throw com::ComError::Runtime(91);
-        configurator_->RollBackTransaction();
+        // The view a roll-back answers would be dropped at once: none is built.
+        configurator_->ReturnEditLock();
         return true;
     } catch (const com::ComError&) {
         // No transaction to hand back, or a stale one.

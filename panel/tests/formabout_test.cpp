@@ -137,6 +137,17 @@ TEST(About, VersionFromTheRegistryElseTheProgramsFile) {
     }
 }
 
+TEST(About, AnUnreadableIviFileListsNoDrivers) {
+    testing_support::UiDriver user;
+    WindowMachine machine;
+    std::filesystem::remove(machine.Root() / window_testing::kIviIni);
+    auto about = std::make_shared<panel::formAbout>();
+    about->Show();
+    EXPECT_TRUE(Rows(*about).empty());
+    EXPECT_EQ(about->Get<ui::ListView>("lvInstalledDrivers")->ColumnHeaders().Count(), 2);
+    EXPECT_TRUE(user.MessageBoxes().empty());
+}
+
 TEST(About, OpenedFromTheWindowShowsTheSavedFilesAndOpensOnce) {
     testing_support::UiDriver user;
     WindowMachine machine;

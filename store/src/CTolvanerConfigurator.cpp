@@ -185,11 +185,16 @@ std::size_t CTolvanerConfigurator::PruneSections(const ViewSnapshot& configurati
 }
 
 CConfigTree::Ptr CTolvanerConfigurator::BeginTransaction(std::int32_t viewType) {
+    TakeEditLock(viewType);
+    return GetView(viewType);
+}
+
+CConfigTree::Ptr CTolvanerConfigurator::TakeEditLock(std::int32_t viewType) {
     if (!token_->IsTokenAvailable())
         throw com::ComError::Runtime(5, kSource);
     heldToken_ = token_->GetToken();
     transactionViewType_ = viewType;
-    return GetView(viewType);
+    return CConfigTree::Create();
 }
 
 void CTolvanerConfigurator::CommitTransaction(const CConfigTree::Ptr& view) {
@@ -203,12 +208,16 @@ void CTolvanerConfigurator::CommitTransaction(const CConfigTree::Ptr& view) {
 }
 
 CConfigTree::Ptr CTolvanerConfigurator::RollBackTransaction() {
+    const std::int32_t viewType = transactionViewType_;
+    ReturnEditLock();
+    return GetView(viewType);
+}
+
+void CTolvanerConfigurator::ReturnEditLock() {
     if (!token_->ReturnToken(heldToken_))
         throw com::ComError::Runtime(5, kSource);
-    CConfigTree::Ptr view = GetView(transactionViewType_);
     heldToken_.clear();
     transactionViewType_ = -1;
-    return view;
 }
 
 }  // namespace store

@@ -15,7 +15,7 @@ void SectionCollection::Insert(std::int32_t position, SectionPtr section, const 
     if (!section)
         throw com::ComError::Runtime(91);
     if (!key.empty()) {
-        if (!byKey_.emplace(com::LowerAscii(key), section).second) {
+        if (!byKey_.emplace(key, section).second) {
             throw com::ComError::Runtime(457);
         }
     }
@@ -27,14 +27,14 @@ void SectionCollection::Insert(std::int32_t position, SectionPtr section, const 
 SectionPtr SectionCollection::Find(const std::string& key) const {
     if (key.empty())
         return nullptr;
-    const auto it = byKey_.find(com::LowerAscii(key));
+    const auto it = byKey_.find(key);
     return it == byKey_.end() ? nullptr : it->second;
 }
 
 std::int32_t SectionCollection::IndexOf(const std::string& key) const {
     if (key.empty())
         return 0;
-    const auto it = byKey_.find(com::LowerAscii(key));
+    const auto it = byKey_.find(key);
     if (it == byKey_.end())
         return 0;
     // Positions shift as sections come and go, so the index keeps only the section.
@@ -50,7 +50,7 @@ const SectionPtr& SectionCollection::Item(std::int32_t index) const {
 }
 
 const SectionPtr& SectionCollection::Item(const std::string& key) const {
-    const auto it = key.empty() ? byKey_.end() : byKey_.find(com::LowerAscii(key));
+    const auto it = key.empty() ? byKey_.end() : byKey_.find(key);
     if (it == byKey_.end())
         throw com::ComError::Runtime(5);
     return it->second;
@@ -63,7 +63,7 @@ const std::string& SectionCollection::KeyAt(std::int32_t index) const {
 void SectionCollection::Remove(std::int32_t index) {
     const std::size_t at = CheckedIndex(index);
     if (!members_[at].empty())
-        byKey_.erase(com::LowerAscii(members_[at]));
+        byKey_.erase(members_[at]);
     sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(at));
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(at));
 }

@@ -35,7 +35,8 @@ CConfigTree::Ptr FailingTree() {
 }
 
 enum class Start { New, AfterRollBack, Open, Stale };
-enum class Request { Begin, CommitEmpty, CommitFailing, RollBack };
+// TakeLock and ReturnLock: the edit lock's forms of Begin and RollBack, which build no view.
+enum class Request { Begin, CommitEmpty, CommitFailing, RollBack, TakeLock, ReturnLock };
 enum class After { Idle, Open, Stale };
 
 // Brings a configurator into a state; an open or stale transaction is one of view type 4.
@@ -73,6 +74,12 @@ std::int32_t Apply(CTolvanerConfigurator& c, Request request, CConfigTree::Ptr* 
             case Request::RollBack:
                 *view = c.RollBackTransaction();
                 break;
+            case Request::TakeLock:
+                *view = c.TakeEditLock(1);
+                break;
+            case Request::ReturnLock:
+                c.ReturnEditLock();
+                break;
         }
     } catch (const com::ComError& e) {
         EXPECT_EQ(e.Number() == 5, e.Source() == "CTolvanerConfigurator") << e.Source();
@@ -106,6 +113,15 @@ TEST(ConfiguratorTransaction, StateTable) {
         {Start::Stale, Request::CommitEmpty, 5, {}, After::Stale, 0},
         {Start::Stale, Request::CommitFailing, 5, {}, After::Stale, 0},
         {Start::Stale, Request::RollBack, 5, {}, After::Stale, 0},
+        // The edit lock's forms change the state as Begin and RollBack do; the lock
+        // answers a bare root (the view of type -1).
+        {Start::New, Request::TakeLock, 0, -1, After::Open, 1},
+        {Start::New, Request::ReturnLock, 0, {}, After::Idle, -1},
+        {Start::AfterRollBack, Request::TakeLock, 0, -1, After::Open, 1},
+        {Start::Open, Request::TakeLock, 5, {}, After::Open, 4},
+        {Start::Open, Request::ReturnLock, 0, {}, After::Idle, -1},
+        {Start::Stale, Request::TakeLock, 0, -1, After::Open, 1},
+        {Start::Stale, Request::ReturnLock, 5, {}, After::Stale, 0},
     };
     TransactionMachine machine;
     int row = 0;

@@ -118,6 +118,8 @@ class IviConfigView : public store::IConfigView,
     // For one drawing: the logical names of IviLogicalNames by the item they name (folded),
     // in the section's order, so that each instrument's folder need not walk the section.
     std::unordered_map<std::string, std::vector<std::string>> logicalNamesOf_;
+    // For one drawing: whether the VISA store has fields for a resource, asked once a name.
+    std::unordered_map<std::string, bool> visaFields_;
     int expandHandler_ = 0;
     int collapseHandler_ = 0;
     int clickHandler_ = 0;

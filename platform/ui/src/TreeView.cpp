@@ -32,7 +32,7 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
     if (relative && relative->tree_ != &tree_) {
         throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
     }
-    if (!key.empty() && keys_.count(key))
+    if (!key.empty() && keys_.contains(key))
         throw Error(ErrorNumber::KeyNotUnique, tree_.TypeName());
     if (relationship < Relationship::First || relationship > Relationship::Child) {
         throw Error(ErrorNumber::InvalidCall, tree_.TypeName());
@@ -74,7 +74,7 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
     all_.push_back(node);
     n->index_ = static_cast<int>(all_.size());
     if (!key.empty())
-        keys_[key] = n;
+        keys_.emplace(key, n);
     tree_.NodeChanged();
     return *n;
 }

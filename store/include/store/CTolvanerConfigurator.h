@@ -59,6 +59,13 @@ class CTolvanerConfigurator : public virtual com::IUnknown {
     // when the token does not match. Undoes nothing: nothing is applied before a commit.
     CConfigTree::Ptr RollBackTransaction();
 
+    // BeginTransaction and RollBackTransaction for a holder that would drop the view at
+    // once (the panel's edit lock): the token and the transaction change exactly as
+    // there, and no view is built. TakeEditLock answers a bare root; both raise as the
+    // calls they stand for.
+    CConfigTree::Ptr TakeEditLock(std::int32_t viewType);
+    void ReturnEditLock();
+
     // The stores, for the panel's window, which saves them. The VISA store is null when
     // its file could not be read.
     const std::shared_ptr<IviConfig>& GetIviConfig() const { return ivi_; }

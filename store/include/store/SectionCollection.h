@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "win/Text.h"
+
 namespace store {
 
 class Section;
@@ -45,7 +47,8 @@ class SectionCollection {
 
     std::vector<SectionPtr> sections_;
     std::vector<std::string> members_;  // the key of each section, parallel to sections_
-    std::unordered_map<std::string, SectionPtr> byKey_;  // folded key -> section
+    // key -> section, keys compared without regard to case
+    std::unordered_map<std::string, SectionPtr, win::TextHash, win::TextEqual> byKey_;
 };
 
 }  // namespace store

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/Constants.h"
@@ -63,7 +64,7 @@ class Nodes {
     TreeView& tree_;
     std::vector<std::shared_ptr<Node>> all_;
     std::vector<Node*> roots_;
-    std::map<std::string, Node*, win::TextLess> keys_;
+    std::unordered_map<std::string, Node*, win::TextHash, win::TextEqual> keys_;
 };
 
 class TreeView : public Control {

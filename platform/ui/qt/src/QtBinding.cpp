@@ -933,10 +933,20 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         q.setPlainText(Q(rich->Text()));
     } else if (auto* tree = dynamic_cast<ui::TreeView*>(&c)) {
         auto& q = static_cast<QTreeWidget&>(w);
+        // The tree is made anew in one batch: the items are built apart from the widget and
+        // handed to it at once, so that it lays out and paints once, not once per node.
+        q.setUpdatesEnabled(false);
         q.clear();
         q.setIndentation(PixelsX(tree->Indentation()));
         const auto images = tree->ImageList();
-        std::unordered_map<const ui::Node*, QTreeWidgetItem*> items;
+        std::unordered_map<std::string, QIcon> icons;
+        const auto iconOf = [&](const std::string& key) -> const QIcon& {
+            auto [it, made] = icons.try_emplace(key);
+            if (made)
+                it->second = IconOf(images, key);
+            return it->second;
+        };
+        QList<QTreeWidgetItem*> roots;
         std::vector<std::pair<ui::Node*, QTreeWidgetItem*>> stack;
         for (auto it = tree->Nodes().Roots().rbegin(); it != tree->Nodes().Roots().rend(); ++it) {
             stack.push_back({*it, nullptr});
@@ -946,14 +956,19 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         while (!stack.empty()) {
             auto [node, parentItem] = stack.back();
             stack.pop_back();
-            auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(&q);
+            auto* item = new QTreeWidgetItem();
             item->setText(0, Q(node->Text()));
             item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(node->Id()));
-            item->setIcon(0, IconOf(images, node->Image()));
+            item->setIcon(0, iconOf(node->Image()));
             if (node->Bold()) {
                 QFont font = item->font(0);
                 font.setBold(true);
                 item->setFont(0, font);
+            }
+            if (parentItem) {
+                parentItem->addChild(item);
+            } else {
+                roots.append(item);
             }
             if (node->Expanded())
                 expanded.push_back(item);
@@ -964,9 +979,11 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
                 stack.push_back({*child, item});
             }
         }
+        q.addTopLevelItems(roots);
         for (QTreeWidgetItem* item : expanded)
             item->setExpanded(true);
         q.setCurrentItem(current);
+        q.setUpdatesEnabled(true);
     } else if (auto* lv = dynamic_cast<ui::ListView*>(&c)) {
         auto& q = static_cast<QTreeWidget&>(w);
         q.clear();
