@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "com/Dispatch.h"
 #include "ui/Application.h"
 #include "ui/CommandButton.h"
 #include "ui/Form.h"
@@ -23,6 +24,8 @@
 #include "ui/Menu.h"
 #include "ui/Screen.h"
 #include "ui/TabStrip.h"
+#include "ui/Timer.h"
+#include "ui/Toolbar.h"
 #include "ui/TreeView.h"
 #include "ui/UserInput.h"
 #include "uiqt/QtBinding.h"
@@ -132,6 +135,56 @@ int ShowDialogs(uiqt::QtBinding& binding, ui::Form& window, const std::string& f
     return failures;
 }
 
+// The instructions: docked beside the configuration (after one tick of the window's
+// timer, which shows the topic of the help context), then floating in their own window,
+// then docked again; and the help window of Help, Contents. Prints the topics shown.
+int ShowInstructions(uiqt::QtBinding& binding, ui::Form& window, const std::string& folder) {
+    int failures = 0;
+    const auto topic = [](ui::Form& form) {
+        ui::Control* viewer = form.Find("HelpXtender1");
+        return viewer ? com::Invoke(viewer->Object(), "TopicURL", com::InvokeKind::PropertyGet)
+                            .ToString()
+                      : std::string("-");
+    };
+    const auto tick = [](ui::Form& form) {
+        if (auto* timer = dynamic_cast<ui::Timer*>(form.Find("timerContextLookup")))
+            timer->OnTimer.Raise();
+    };
+    tick(window);
+    failures += !SavePicture(binding, window, folder + "/instructions-docked.png");
+    const std::string docked = topic(window);
+    ui::Form* floating = nullptr;
+    auto toolbar = window.Get<ui::Toolbar>("toolInstructions");
+    if (ui::UserInput::ClickToolbarButton(toolbar->Buttons().Item("Float")))
+        floating = ui::App().FindForm("formHelp");
+    std::string floated = "-";
+    if (!floating || !floating->Visible()) {
+        std::fprintf(stderr, "tour: the instructions did not float\n");
+        ++failures;
+    } else {
+        floated = topic(*floating);
+        failures += !SavePicture(binding, *floating, folder + "/instructions-floating.png");
+        auto dock = floating->Get<ui::Toolbar>("tbHelpNavigation");
+        failures += !ui::UserInput::ClickToolbarButton(dock->Buttons().Item("Dock"));
+    }
+    ui::Form* help = nullptr;
+    if (ui::UserInput::ChooseMenu(window.GetMenu("menuHelpContents")))
+        help = ui::App().FindForm("HtmlHelpWindow");
+    std::string contents = "-";
+    if (!help || !help->Visible()) {
+        std::fprintf(stderr, "tour: Help, Contents did not open the help window\n");
+        ++failures;
+    } else {
+        if (ui::Control* viewer = help->Find("viewer"))
+            contents =
+                com::Invoke(viewer->Object(), "TopicURL", com::InvokeKind::PropertyGet).ToString();
+        failures += !SavePicture(binding, *help, folder + "/help-contents.png");
+        ui::UserInput::CloseForm(*help);
+    }
+    std::printf("instructions %s %s %s\n", docked.c_str(), floated.c_str(), contents.c_str());
+    return failures;
+}
+
 }  // namespace
 
 int RunTour(uiqt::QtBinding& binding, const std::string& folder) {
@@ -177,6 +230,7 @@ int RunTour(uiqt::QtBinding& binding, const std::string& folder) {
     }
     std::printf("popup %s\n", popup.c_str());
     failures += ShowDialogs(binding, *window, folder);
+    failures += ShowInstructions(binding, *window, folder);
     failures += TourWizard(binding, *window, folder);
     std::fflush(stdout);
     if (!ui::UserInput::CloseForm(*window)) {

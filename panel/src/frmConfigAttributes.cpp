@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "com/ComError.h"
+#include "frmConfigTags.h"
 #include "panel/CHelp.h"
 #include "panel/IviConfigView.h"
 #include "panel/frmConfig.h"
@@ -44,18 +45,6 @@ std::int32_t ListHelpContext(std::int32_t kind) {
             return 38;
     }
     return 10;
-}
-
-std::string TypeWordOf(const std::string& itemName) {
-    std::string typeWord, ownName;
-    store::SplitSectionName(itemName, typeWord, ownName);
-    return typeWord;
-}
-
-std::string OwnNameOf(const std::string& itemName) {
-    std::string typeWord, ownName;
-    store::SplitSectionName(itemName, typeWord, ownName);
-    return ownName;
 }
 
 // One step of a sequence that goes on when a step fails.

@@ -71,6 +71,19 @@ TEST(Tour, TheProgramShowsEveryViewAndCloses) {
         ASSERT_TRUE(std::filesystem::exists(shots / name)) << name;
         EXPECT_GT(std::filesystem::file_size(shots / name), 1000u) << name;
     }
+    // Then the instructions, docked, floating and docked again, and Help, Contents: the
+    // topic of the help context of the view shown, and the help file's start topic.
+    std::string instructions, docked, floating, contents;
+    ASSERT_TRUE(lines >> instructions >> docked >> floating >> contents) << printed;
+    EXPECT_EQ(instructions, "instructions");
+    EXPECT_EQ(docked, "tab_visa.htm");
+    EXPECT_EQ(floating, docked);
+    EXPECT_EQ(contents, "welcome.htm");
+    for (const char* name :
+         {"instructions-docked.png", "instructions-floating.png", "help-contents.png"}) {
+        ASSERT_TRUE(std::filesystem::exists(shots / name)) << name;
+        EXPECT_GT(std::filesystem::file_size(shots / name), 1000u) << name;
+    }
     // Then the wizard's Add, one picture a step, cancelled on the summary.
     std::string wizard;
     int steps = 0, wizardFailures = -1;

@@ -49,21 +49,61 @@ struct Gesture {
     std::vector<std::string> prompts;
 };
 
+// One command of the table: the gesture, then what the stores and the tree hold after it.
 struct CommandRow {
-    const char* what;
-    std::int32_t view;
-    const char* tag;
-    const char* parent;
-    const char* item;
-    int index;
-    std::vector<std::string> editor;
-    std::vector<int> answers;
-    std::vector<std::string> prompts;
+    std::string what;
+    Gesture gesture{};
     std::vector<std::string> sections;  // sections gone ("-") and new ("+"), in order
     std::vector<KeyValue> keys;
-    const char* selected;
-    std::vector<std::string> visa = {};  // the VISA resources, when the row looks at them
+    std::string selected;
+    std::vector<std::string> visa;  // the VISA resources, when the row looks at them
+
+    CommandRow& At(std::int32_t view, const char* tag, const char* parent = "") {
+        gesture.view = view;
+        gesture.tag = tag;
+        gesture.parent = parent;
+        return *this;
+    }
+    CommandRow& Choose(const char* item, int index = -1) {
+        gesture.item = item;
+        gesture.index = index;
+        return *this;
+    }
+    CommandRow& Type(std::vector<std::string> typed) {
+        gesture.editor = std::move(typed);
+        return *this;
+    }
+    CommandRow& Answer(std::vector<int> answers) {
+        gesture.answers = std::move(answers);
+        return *this;
+    }
+    CommandRow& Shows(std::vector<std::string> prompts) {
+        gesture.prompts = std::move(prompts);
+        return *this;
+    }
+    CommandRow& Sections(std::vector<std::string> changes) {
+        sections = std::move(changes);
+        return *this;
+    }
+    CommandRow& Key(const char* section, const char* key, const char* value) {
+        keys.push_back({section, key, value});
+        return *this;
+    }
+    CommandRow& Selects(const char* tag) {
+        selected = tag;
+        return *this;
+    }
+    CommandRow& Visa(std::vector<std::string> resources) {
+        visa = std::move(resources);
+        return *this;
+    }
 };
+
+CommandRow Row(const char* what) {
+    CommandRow row;
+    row.what = what;
+    return row;
+}
 
 struct TreeCommandTest : tree_testing::TreeFixture {
     std::vector<std::string> original;
@@ -113,10 +153,6 @@ struct TreeCommandTest : tree_testing::TreeFixture {
         return names;
     }
 
-    void Run(const CommandRow& row) {
-        Run(Gesture{row.view, row.tag, row.parent, row.item, row.index, row.editor, row.answers,
-                    row.prompts});
-    }
     void Run(const Gesture& row) {
         ShowView(row.view);
         for (const std::string& typed : row.editor) {
@@ -141,593 +177,318 @@ struct TreeCommandTest : tree_testing::TreeFixture {
 TEST_F(TreeCommandTest, EachCommandChangesTheStores) {
     const CommandRow rows[] = {
         // Add at a root, then rename; Cancel or a refused name takes the new item back.
-        {"add an instrument",
-         1,
-         "Instruments",
-         "",
-         "mnuRootsAdd",
-         -1,
-         {"Counter"},
-         {},
-         {},
-         {"+VInstr->Counter"},
-         {{"VInstr->Counter", "Driver", ""}, {"VInstr->Counter", "Spy", "True"}},
-         "VInstr->Counter"},
-        {"add an instrument, cancelled",
-         1,
-         "Instruments",
-         "",
-         "mnuRootsAdd",
-         -1,
-         {kCancel},
-         {},
-         {},
-         {},
-         {},
-         "Instruments"},
-        {"add an instrument under a name in use",
-         1,
-         "Instruments",
-         "",
-         "mnuRootsAdd",
-         -1,
-         {"Dmm"},
-         {},
-         {k5005 + kNameInUse},
-         {},
-         {},
-         "Instruments"},
-        {"add a driver",
-         2,
-         "Drivers",
-         "",
-         "mnuRootsAdd",
-         -1,
-         {"tvcount"},
-         {},
-         {},
-         {"+Driver->tvcount"},
-         {{"Driver->tvcount", "Class", ""}},
-         "Driver->tvcount"},
-        {"add a driver to a class",
-         6,
-         "Class->IviDcPwr",
-         "",
-         "mnuRootsAdd",
-         -1,
-         {"tvpwr"},
-         {},
-         {},
-         {"+Driver->tvpwr"},
-         {{"Driver->tvpwr", "Class", "IviDcPwr"}},
-         "Driver->tvpwr"},
-        {"add a class",
-         6,
-         "Classes",
-         "",
-         "mnuRootsAdd",
-         -1,
-         {"IviCounter"},
-         {},
-         {},
-         {"+Class->IviCounter"},
-         {},
-         "Class->IviCounter"},
-        {"add hardware",
-         4,
-         "Hardwares",
-         "",
-         "mnuRootsAdd",
-         -1,
-         {"CounterGpib"},
-         {},
-         {},
-         {"+Hardware->CounterGpib"},
-         {{"Hardware->CounterGpib", "ResourceDesc", ""}},
-         "Hardware->CounterGpib"},
-        {"add a default setup",
-         5,
-         "DefaultSetups",
-         "",
-         "mnuRootsAdd",
-         -1,
-         {"Slow"},
-         {},
-         {},
-         {"+DefaultSetup->Slow"},
-         {},
-         "DefaultSetup->Slow"},
-        {"add a logical name",
-         3,
-         "LogicalNames",
-         "",
-         "mnuRootsAdd",
-         -1,
-         {"Bench"},
-         {},
-         {},
-         {"+LogicalName->Bench"},
-         {{"IviLogicalNames", "Bench", ""}},
-         "LogicalName->Bench"},
-        {"add a logical name, cancelled",
-         3,
-         "LogicalNames",
-         "",
-         "mnuRootsAdd",
-         -1,
-         {kCancel},
-         {},
-         {},
-         {},
-         {{"IviLogicalNames", "NewLogicalName1", "(none)"}},
-         "LogicalNames"},
-        {"add a logical name to an instrument",
-         1,
-         "LogicalNames->",
-         "VInstr->Dmm",
-         "mnuRootsAdd",
-         -1,
-         {"MyDmm"},
-         {},
-         {},
-         {"+LogicalName->MyDmm"},
-         {{"IviLogicalNames", "MyDmm", "VInstr->Dmm"}},
-         "LogicalName->MyDmm"},
-
+        Row("add an instrument")
+            .At(1, "Instruments")
+            .Choose("mnuRootsAdd")
+            .Type({"Counter"})
+            .Sections({"+VInstr->Counter"})
+            .Key("VInstr->Counter", "Driver", "")
+            .Key("VInstr->Counter", "Spy", "True")
+            .Selects("VInstr->Counter"),
+        Row("add an instrument, cancelled")
+            .At(1, "Instruments")
+            .Choose("mnuRootsAdd")
+            .Type({kCancel})
+            .Selects("Instruments"),
+        Row("add an instrument under a name in use")
+            .At(1, "Instruments")
+            .Choose("mnuRootsAdd")
+            .Type({"Dmm"})
+            .Shows({k5005 + kNameInUse})
+            .Selects("Instruments"),
+        Row("add a driver")
+            .At(2, "Drivers")
+            .Choose("mnuRootsAdd")
+            .Type({"tvcount"})
+            .Sections({"+Driver->tvcount"})
+            .Key("Driver->tvcount", "Class", "")
+            .Selects("Driver->tvcount"),
+        Row("add a driver to a class")
+            .At(6, "Class->IviDcPwr")
+            .Choose("mnuRootsAdd")
+            .Type({"tvpwr"})
+            .Sections({"+Driver->tvpwr"})
+            .Key("Driver->tvpwr", "Class", "IviDcPwr")
+            .Selects("Driver->tvpwr"),
+        Row("add a class")
+            .At(6, "Classes")
+            .Choose("mnuRootsAdd")
+            .Type({"IviCounter"})
+            .Sections({"+Class->IviCounter"})
+            .Selects("Class->IviCounter"),
+        Row("add hardware")
+            .At(4, "Hardwares")
+            .Choose("mnuRootsAdd")
+            .Type({"CounterGpib"})
+            .Sections({"+Hardware->CounterGpib"})
+            .Key("Hardware->CounterGpib", "ResourceDesc", "")
+            .Selects("Hardware->CounterGpib"),
+        Row("add a default setup")
+            .At(5, "DefaultSetups")
+            .Choose("mnuRootsAdd")
+            .Type({"Slow"})
+            .Sections({"+DefaultSetup->Slow"})
+            .Selects("DefaultSetup->Slow"),
+        Row("add a logical name")
+            .At(3, "LogicalNames")
+            .Choose("mnuRootsAdd")
+            .Type({"Bench"})
+            .Sections({"+LogicalName->Bench"})
+            .Key("IviLogicalNames", "Bench", "")
+            .Selects("LogicalName->Bench"),
+        Row("add a logical name, cancelled")
+            .At(3, "LogicalNames")
+            .Choose("mnuRootsAdd")
+            .Type({kCancel})
+            .Key("IviLogicalNames", "NewLogicalName1", "(none)")
+            .Selects("LogicalNames"),
+        Row("add a logical name to an instrument")
+            .At(1, "LogicalNames->", "VInstr->Dmm")
+            .Choose("mnuRootsAdd")
+            .Type({"MyDmm"})
+            .Sections({"+LogicalName->MyDmm"})
+            .Key("IviLogicalNames", "MyDmm", "VInstr->Dmm")
+            .Selects("LogicalName->MyDmm"),
         // The instrument popup's Add: the new component is attached, not renamed.
-        {"add new hardware to an instrument",
-         1,
-         "VInstr->Bare",
-         "",
-         "mnuInstrumentHardwareNew",
-         -1,
-         {},
-         {},
-         {},
-         {"+Hardware->NewHardware1"},
-         {{"VInstr->Bare", "Hardware", "Hardware->NewHardware1"}},
-         "Hardware->NewHardware1"},
-        {"add a chosen default setup to an instrument",
-         1,
-         "VInstr->Bare",
-         "",
-         "mnuInstrumentDefaultSetupChoices",
-         1,
-         {},
-         {},
-         {},
-         {},
-         {{"VInstr->Bare", "DefaultSetup", "DefaultSetup->Quick"}},
-         "DefaultSetup->Quick"},
-
+        Row("add new hardware to an instrument")
+            .At(1, "VInstr->Bare")
+            .Choose("mnuInstrumentHardwareNew")
+            .Sections({"+Hardware->NewHardware1"})
+            .Key("VInstr->Bare", "Hardware", "Hardware->NewHardware1")
+            .Selects("Hardware->NewHardware1"),
+        Row("add a chosen default setup to an instrument")
+            .At(1, "VInstr->Bare")
+            .Choose("mnuInstrumentDefaultSetupChoices", 1)
+            .Key("VInstr->Bare", "DefaultSetup", "DefaultSetup->Quick")
+            .Selects("DefaultSetup->Quick"),
         // Attach: a chosen item fills a placeholder or replaces the reference shown.
-        {"attach a chosen driver",
-         1,
-         "Driver->Attach Driver here",
-         "VInstr->Loose",
-         "mnuSubComponentChoices",
-         2,
-         {},
-         {},
-         {},
-         {},
-         {{"VInstr->Loose", "Driver", "Driver->tvdmm"}},
-         "Driver->tvdmm"},
-        {"replace hardware",
-         1,
-         "Hardware->ScopeGpib",
-         "VInstr->Scope",
-         "mnuSubComponentChoices",
-         3,
-         {},
-         {},
-         {},
-         {},
-         {{"VInstr->Scope", "Hardware", "Hardware->Spare"}},
-         "Hardware->Spare"},
-        {"attach an instrument to a logical name",
-         3,
-         "VInstr->Attach VInstr here",
-         "LogicalName->Spare",
-         "mnuSubComponentChoices",
-         3,
-         {},
-         {},
-         {},
-         {},
-         {{"IviLogicalNames", "Spare", "VInstr->Bare"}},
-         "LogicalName->Spare"},
-        {"a chosen driver joins a class",
-         6,
-         "Driver->tvscope",
-         "Class->IviScope",
-         "mnuSubComponentChoices",
-         2,
-         {},
-         {},
-         {},
-         {},
-         {{"Driver->tvdmm", "Class", "IviScope"}, {"Driver->tvscope", "Class", "IviScope"}},
-         "Driver->tvscope"},
-
+        Row("attach a chosen driver")
+            .At(1, "Driver->Attach Driver here", "VInstr->Loose")
+            .Choose("mnuSubComponentChoices", 2)
+            .Key("VInstr->Loose", "Driver", "Driver->tvdmm")
+            .Selects("Driver->tvdmm"),
+        Row("replace hardware")
+            .At(1, "Hardware->ScopeGpib", "VInstr->Scope")
+            .Choose("mnuSubComponentChoices", 3)
+            .Key("VInstr->Scope", "Hardware", "Hardware->Spare")
+            .Selects("Hardware->Spare"),
+        Row("attach an instrument to a logical name")
+            .At(3, "VInstr->Attach VInstr here", "LogicalName->Spare")
+            .Choose("mnuSubComponentChoices", 3)
+            .Key("IviLogicalNames", "Spare", "VInstr->Bare")
+            .Selects("LogicalName->Spare"),
+        Row("a chosen driver joins a class")
+            .At(6, "Driver->tvscope", "Class->IviScope")
+            .Choose("mnuSubComponentChoices", 2)
+            .Key("Driver->tvdmm", "Class", "IviScope")
+            .Key("Driver->tvscope", "Class", "IviScope")
+            .Selects("Driver->tvscope"),
         // Attach > New: the new item is attached, then renamed; Cancel asks 5012 since the
         // instrument refers to it already.
-        {"new driver for a placeholder",
-         1,
-         "Driver->Attach Driver here",
-         "VInstr->Loose",
-         "mnuSubComponentNew",
-         -1,
-         {"tvloose"},
-         {},
-         {},
-         {"+Driver->tvloose"},
-         {{"VInstr->Loose", "Driver", "Driver->tvloose"}},
-         "Driver->tvloose"},
-        {"new driver, cancelled and kept",
-         1,
-         "Driver->Attach Driver here",
-         "VInstr->Loose",
-         "mnuSubComponentNew",
-         -1,
-         {kCancel},
-         {kNo},
-         {k5012},
-         {"+Driver->NewDriver1"},
-         {{"VInstr->Loose", "Driver", "Driver->NewDriver1"}},
-         "Driver->NewDriver1"},
-        {"new driver, cancelled and removed",
-         1,
-         "Driver->Attach Driver here",
-         "VInstr->Loose",
-         "mnuSubComponentNew",
-         -1,
-         {kCancel},
-         {kYes},
-         {k5012},
-         {},
-         {{"VInstr->Loose", "Driver", ""}},
-         "VInstr->Loose"},
-        {"new instrument below hardware",
-         4,
-         "VInstr->Dmm",
-         "Hardware->DmmLan",
-         "mnuSubComponentNew",
-         -1,
-         {"Counter"},
-         {},
-         {},
-         {"+VInstr->Counter"},
-         {{"VInstr->Counter", "Hardware", "Hardware->DmmLan"},
-          {"VInstr->Dmm", "Hardware", "Hardware->DmmLan"}},
-         "VInstr->Counter"},
-        {"new driver below a class",
-         6,
-         "Driver->tvscope",
-         "Class->IviScope",
-         "mnuSubComponentNew",
-         -1,
-         {"tvscope2"},
-         {},
-         {},
-         {"+Driver->tvscope2"},
-         {{"Driver->tvscope2", "Class", "IviScope"}},
-         "Driver->tvscope2"},
-
+        Row("new driver for a placeholder")
+            .At(1, "Driver->Attach Driver here", "VInstr->Loose")
+            .Choose("mnuSubComponentNew")
+            .Type({"tvloose"})
+            .Sections({"+Driver->tvloose"})
+            .Key("VInstr->Loose", "Driver", "Driver->tvloose")
+            .Selects("Driver->tvloose"),
+        Row("new driver, cancelled and kept")
+            .At(1, "Driver->Attach Driver here", "VInstr->Loose")
+            .Choose("mnuSubComponentNew")
+            .Type({kCancel})
+            .Answer({kNo})
+            .Shows({k5012})
+            .Sections({"+Driver->NewDriver1"})
+            .Key("VInstr->Loose", "Driver", "Driver->NewDriver1")
+            .Selects("Driver->NewDriver1"),
+        Row("new driver, cancelled and removed")
+            .At(1, "Driver->Attach Driver here", "VInstr->Loose")
+            .Choose("mnuSubComponentNew")
+            .Type({kCancel})
+            .Answer({kYes})
+            .Shows({k5012})
+            .Key("VInstr->Loose", "Driver", "")
+            .Selects("VInstr->Loose"),
+        Row("new instrument below hardware")
+            .At(4, "VInstr->Dmm", "Hardware->DmmLan")
+            .Choose("mnuSubComponentNew")
+            .Type({"Counter"})
+            .Sections({"+VInstr->Counter"})
+            .Key("VInstr->Counter", "Hardware", "Hardware->DmmLan")
+            .Key("VInstr->Dmm", "Hardware", "Hardware->DmmLan")
+            .Selects("VInstr->Counter"),
+        Row("new driver below a class")
+            .At(6, "Driver->tvscope", "Class->IviScope")
+            .Choose("mnuSubComponentNew")
+            .Type({"tvscope2"})
+            .Sections({"+Driver->tvscope2"})
+            .Key("Driver->tvscope2", "Class", "IviScope")
+            .Selects("Driver->tvscope2"),
         // Detach undoes the link the node stands for.
-        {"detach a driver",
-         1,
-         "Driver->tvscope",
-         "VInstr->Scope",
-         "mnuSubComponentDetach",
-         -1,
-         {},
-         {},
-         {},
-         {},
-         {{"VInstr->Scope", "Driver", ""}},
-         "VInstr->Scope"},
-        {"detach an instrument from hardware",
-         4,
-         "VInstr->Dmm",
-         "Hardware->DmmLan",
-         "mnuSubComponentDetach",
-         -1,
-         {},
-         {},
-         {},
-         {},
-         {{"VInstr->Dmm", "Hardware", ""}},
-         "Hardware->DmmLan"},
-        {"detach a resource from hardware",
-         4,
-         "Visa->GPIB0::7::INSTR",
-         "Hardware->ScopeGpib",
-         "mnuSubComponentDetach",
-         -1,
-         {},
-         {},
-         {},
-         {},
-         {{"Hardware->ScopeGpib", "ResourceDesc", ""}},
-         "Hardwares"},
-        {"detach a driver from its class",
-         6,
-         "Driver->tvscope",
-         "Class->IviScope",
-         "mnuSubComponentDetach",
-         -1,
-         {},
-         {},
-         {},
-         {},
-         {{"Driver->tvscope", "Class", ""}},
-         "Class->IviScope"},
-
+        Row("detach a driver")
+            .At(1, "Driver->tvscope", "VInstr->Scope")
+            .Choose("mnuSubComponentDetach")
+            .Key("VInstr->Scope", "Driver", "")
+            .Selects("VInstr->Scope"),
+        Row("detach an instrument from hardware")
+            .At(4, "VInstr->Dmm", "Hardware->DmmLan")
+            .Choose("mnuSubComponentDetach")
+            .Key("VInstr->Dmm", "Hardware", "")
+            .Selects("Hardware->DmmLan"),
+        Row("detach a resource from hardware")
+            .At(4, "Visa->GPIB0::7::INSTR", "Hardware->ScopeGpib")
+            .Choose("mnuSubComponentDetach")
+            .Key("Hardware->ScopeGpib", "ResourceDesc", "")
+            .Selects("Hardwares"),
+        Row("detach a driver from its class")
+            .At(6, "Driver->tvscope", "Class->IviScope")
+            .Choose("mnuSubComponentDetach")
+            .Key("Driver->tvscope", "Class", "")
+            .Selects("Class->IviScope"),
         // Rename rewrites every reference; the store's refusals show after 5005.
-        {"rename a driver",
-         2,
-         "Driver->tvdmm",
-         "",
-         "mnuSubComponentRename",
-         -1,
-         {"tvmeter"},
-         {},
-         {},
-         {"-Driver->tvdmm", "+Driver->tvmeter"},
-         {{"VInstr->Dmm", "Driver", "Driver->tvmeter"},
-          {"VInstr->Bare", "Driver", "Driver->tvmeter"}},
-         "Driver->tvmeter"},
-        {"rename to the same name",
-         2,
-         "Driver->tvdmm",
-         "",
-         "mnuSubComponentRename",
-         -1,
-         {"tvdmm"},
-         {},
-         {},
-         {},
-         {},
-         "Driver->tvdmm"},
-        {"rename to a name in use",
-         1,
-         "VInstr->Bare",
-         "",
-         "mnuInstrumentNodeRename",
-         -1,
-         {"dmm"},
-         {},
-         {k5005 + kNameInUse},
-         {},
-         {{"VInstr->Bare", "Driver", "Driver->tvdmm"}},
-         "VInstr->Bare"},
-        {"rename to a name with brackets",
-         2,
-         "Driver->tvdmm",
-         "",
-         "mnuSubComponentRename",
-         -1,
-         {"tv[dmm]"},
-         {},
-         {k5005 + kInvalidName},
-         {},
-         {},
-         "Driver->tvdmm"},
-        {"rename to a name with a line break",
-         2,
-         "Driver->tvdmm",
-         "",
-         "mnuSubComponentRename",
-         -1,
-         {"tv\r\ndmm"},
-         {},
-         {k5005 + kInvalidName},
-         {},
-         {},
-         "Driver->tvdmm"},
-        {"rename a logical name",
-         3,
-         "LogicalName->MyScope",
-         "",
-         "mnuLogicalNamesNodeRename",
-         -1,
-         {"Front"},
-         {},
-         {},
-         {"-LogicalName->MyScope", "+LogicalName->Front"},
-         {{"IviLogicalNames", "Front", "VInstr->Scope"}, {"IviLogicalNames", "MyScope", "(none)"}},
-         "LogicalName->Front"},
-
+        Row("rename a driver")
+            .At(2, "Driver->tvdmm")
+            .Choose("mnuSubComponentRename")
+            .Type({"tvmeter"})
+            .Sections({"-Driver->tvdmm", "+Driver->tvmeter"})
+            .Key("VInstr->Dmm", "Driver", "Driver->tvmeter")
+            .Key("VInstr->Bare", "Driver", "Driver->tvmeter")
+            .Selects("Driver->tvmeter"),
+        Row("rename to the same name")
+            .At(2, "Driver->tvdmm")
+            .Choose("mnuSubComponentRename")
+            .Type({"tvdmm"})
+            .Selects("Driver->tvdmm"),
+        Row("rename to a name in use")
+            .At(1, "VInstr->Bare")
+            .Choose("mnuInstrumentNodeRename")
+            .Type({"dmm"})
+            .Shows({k5005 + kNameInUse})
+            .Key("VInstr->Bare", "Driver", "Driver->tvdmm")
+            .Selects("VInstr->Bare"),
+        Row("rename to a name with brackets")
+            .At(2, "Driver->tvdmm")
+            .Choose("mnuSubComponentRename")
+            .Type({"tv[dmm]"})
+            .Shows({k5005 + kInvalidName})
+            .Selects("Driver->tvdmm"),
+        Row("rename to a name with a line break")
+            .At(2, "Driver->tvdmm")
+            .Choose("mnuSubComponentRename")
+            .Type({"tv\r\ndmm"})
+            .Shows({k5005 + kInvalidName})
+            .Selects("Driver->tvdmm"),
+        Row("rename a logical name")
+            .At(3, "LogicalName->MyScope")
+            .Choose("mnuLogicalNamesNodeRename")
+            .Type({"Front"})
+            .Sections({"-LogicalName->MyScope", "+LogicalName->Front"})
+            .Key("IviLogicalNames", "Front", "VInstr->Scope")
+            .Key("IviLogicalNames", "MyScope", "(none)")
+            .Selects("LogicalName->Front"),
         // Delete: unreferenced at once, referenced after 5012 (No keeps, Yes forces).
-        {"delete unused hardware",
-         4,
-         "Hardware->Spare",
-         "",
-         "mnuSubComponentDelete",
-         -1,
-         {},
-         {},
-         {},
-         {"-Hardware->Spare"},
-         {},
-         "Hardwares"},
-        {"delete a used driver, No",
-         2,
-         "Driver->tvdmm",
-         "",
-         "mnuSubComponentDelete",
-         -1,
-         {},
-         {kNo},
-         {k5012},
-         {},
-         {{"VInstr->Dmm", "Driver", "Driver->tvdmm"}},
-         "Driver->tvdmm"},
-        {"delete a used driver, Yes",
-         2,
-         "Driver->tvdmm",
-         "",
-         "mnuSubComponentDelete",
-         -1,
-         {},
-         {kYes},
-         {k5012},
-         {"-Driver->tvdmm"},
-         {{"VInstr->Dmm", "Driver", ""}, {"VInstr->Bare", "Driver", ""}},
-         "Drivers"},
-        {"delete an instrument a logical name names",
-         1,
-         "VInstr->Scope",
-         "",
-         "mnuInstrumentNodeDelete",
-         -1,
-         {},
-         {kYes},
-         {k5012},
-         {"-VInstr->Scope"},
-         {{"IviLogicalNames", "MyScope", ""}},
-         "Instruments"},
-
+        Row("delete unused hardware")
+            .At(4, "Hardware->Spare")
+            .Choose("mnuSubComponentDelete")
+            .Sections({"-Hardware->Spare"})
+            .Selects("Hardwares"),
+        Row("delete a used driver, No")
+            .At(2, "Driver->tvdmm")
+            .Choose("mnuSubComponentDelete")
+            .Answer({kNo})
+            .Shows({k5012})
+            .Key("VInstr->Dmm", "Driver", "Driver->tvdmm")
+            .Selects("Driver->tvdmm"),
+        Row("delete a used driver, Yes")
+            .At(2, "Driver->tvdmm")
+            .Choose("mnuSubComponentDelete")
+            .Answer({kYes})
+            .Shows({k5012})
+            .Sections({"-Driver->tvdmm"})
+            .Key("VInstr->Dmm", "Driver", "")
+            .Key("VInstr->Bare", "Driver", "")
+            .Selects("Drivers"),
+        Row("delete an instrument a logical name names")
+            .At(1, "VInstr->Scope")
+            .Choose("mnuInstrumentNodeDelete")
+            .Answer({kYes})
+            .Shows({k5012})
+            .Sections({"-VInstr->Scope"})
+            .Key("IviLogicalNames", "MyScope", "")
+            .Selects("Instruments"),
         // Logical names below an instrument and at the top of their view.
-        {"attach a chosen logical name",
-         1,
-         "LogicalName->MyScope",
-         "LogicalNames->",
-         "mnuLogicalNameNodeChoices",
-         2,
-         {},
-         {},
-         {},
-         {},
-         {{"IviLogicalNames", "MyScope", "(none)"}, {"IviLogicalNames", "Orphan", "VInstr->Scope"}},
-         "LogicalName->Orphan"},
-        {"new logical name for an instrument",
-         1,
-         "LogicalName->MyScope",
-         "LogicalNames->",
-         "mnuLogicalNameNodeNew",
-         -1,
-         {"Front"},
-         {},
-         {},
-         {"+LogicalName->Front"},
-         {{"IviLogicalNames", "MyScope", "(none)"}, {"IviLogicalNames", "Front", "VInstr->Scope"}},
-         "LogicalName->Front"},
-        {"new logical name, cancelled, kept",
-         1,
-         "LogicalName->MyScope",
-         "LogicalNames->",
-         "mnuLogicalNameNodeNew",
-         -1,
-         {kCancel},
-         {},
-         {},
-         {"+LogicalName->NewLogicalName1"},
-         {{"IviLogicalNames", "NewLogicalName1", "VInstr->Scope"}},
-         "LogicalName->NewLogicalName1"},
-        {"detach a logical name",
-         1,
-         "LogicalName->MyScope",
-         "LogicalNames->",
-         "mnuLogicalNameNodeDetach",
-         -1,
-         {},
-         {},
-         {},
-         {},
-         {{"IviLogicalNames", "MyScope", "(none)"}},
-         "LogicalNames->"},
-        {"new instrument for a logical name",
-         3,
-         "LogicalName->Orphan",
-         "",
-         "mnuLogicalNamesNodeNew",
-         -1,
-         {"Spectrum"},
-         {},
-         {},
-         {"+VInstr->Spectrum"},
-         {{"IviLogicalNames", "Orphan", "VInstr->Spectrum"}},
-         "VInstr->Spectrum"},
-        {"chosen instrument for a logical name",
-         3,
-         "LogicalName->Orphan",
-         "",
-         "mnuLogicalNamesNodeChoices",
-         2,
-         {},
-         {},
-         {},
-         {},
-         {{"IviLogicalNames", "Orphan", "VInstr->Dmm"}},
-         "VInstr->Dmm"},
-        {"remove a logical name",
-         3,
-         "LogicalName->MyScope",
-         "",
-         "mnuLogicalNamesNodeDelete",
-         -1,
-         {},
-         {},
-         {},
-         {"-LogicalName->MyScope"},
-         {{"IviLogicalNames", "MyScope", "(none)"}},
-         "LogicalNames"},
-
+        Row("attach a chosen logical name")
+            .At(1, "LogicalName->MyScope", "LogicalNames->")
+            .Choose("mnuLogicalNameNodeChoices", 2)
+            .Key("IviLogicalNames", "MyScope", "(none)")
+            .Key("IviLogicalNames", "Orphan", "VInstr->Scope")
+            .Selects("LogicalName->Orphan"),
+        Row("new logical name for an instrument")
+            .At(1, "LogicalName->MyScope", "LogicalNames->")
+            .Choose("mnuLogicalNameNodeNew")
+            .Type({"Front"})
+            .Sections({"+LogicalName->Front"})
+            .Key("IviLogicalNames", "MyScope", "(none)")
+            .Key("IviLogicalNames", "Front", "VInstr->Scope")
+            .Selects("LogicalName->Front"),
+        Row("new logical name, cancelled, kept")
+            .At(1, "LogicalName->MyScope", "LogicalNames->")
+            .Choose("mnuLogicalNameNodeNew")
+            .Type({kCancel})
+            .Sections({"+LogicalName->NewLogicalName1"})
+            .Key("IviLogicalNames", "NewLogicalName1", "VInstr->Scope")
+            .Selects("LogicalName->NewLogicalName1"),
+        Row("detach a logical name")
+            .At(1, "LogicalName->MyScope", "LogicalNames->")
+            .Choose("mnuLogicalNameNodeDetach")
+            .Key("IviLogicalNames", "MyScope", "(none)")
+            .Selects("LogicalNames->"),
+        Row("new instrument for a logical name")
+            .At(3, "LogicalName->Orphan")
+            .Choose("mnuLogicalNamesNodeNew")
+            .Type({"Spectrum"})
+            .Sections({"+VInstr->Spectrum"})
+            .Key("IviLogicalNames", "Orphan", "VInstr->Spectrum")
+            .Selects("VInstr->Spectrum"),
+        Row("chosen instrument for a logical name")
+            .At(3, "LogicalName->Orphan")
+            .Choose("mnuLogicalNamesNodeChoices", 2)
+            .Key("IviLogicalNames", "Orphan", "VInstr->Dmm")
+            .Selects("VInstr->Dmm"),
+        Row("remove a logical name")
+            .At(3, "LogicalName->MyScope")
+            .Choose("mnuLogicalNamesNodeDelete")
+            .Sections({"-LogicalName->MyScope"})
+            .Key("IviLogicalNames", "MyScope", "(none)")
+            .Selects("LogicalNames"),
         // VISA resources: the editor reopens on a refused name until OK succeeds or Cancel.
-        {"add a VISA resource",
-         7,
-         "Visas",
-         "",
-         "mnuVISAAdd",
-         -1,
-         {"gpib0::9::instr"},
-         {},
-         {},
-         {},
-         {},
-         "Visa->GPIB0::9::INSTR",
-         {"GPIB0::7::INSTR", "GPIB0::9::INSTR", "ASRL1::INSTR", "TCPIP::10.0.0.5::5025::SOCKET"}},
-        {"add VISA resources the store refuses",
-         7,
-         "Visas",
-         "",
-         "mnuVISAAdd",
-         -1,
-         {"", "COM1", "asrl1::instr", kCancel},
-         {},
-         {kInvalidVisa, kInvalidVisa, kVisaInUse},
-         {},
-         {},
-         "Visas",
-         {"GPIB0::7::INSTR", "ASRL1::INSTR", "TCPIP::10.0.0.5::5025::SOCKET"}},
-        {"rename a VISA resource",
-         7,
-         "Visa->ASRL1::INSTR",
-         "",
-         "mnuSubComponentRename",
-         -1,
-         {"ASRL2::INSTR"},
-         {},
-         {},
-         {},
-         {{"Hardware->Spare", "ResourceDesc", "ASRL2::INSTR"}},
-         "Visa->ASRL2::INSTR",
-         {"GPIB0::7::INSTR", "ASRL2::INSTR", "TCPIP::10.0.0.5::5025::SOCKET"}},
-        {"delete a VISA resource",
-         7,
-         "Visa->ASRL1::INSTR",
-         "",
-         "mnuSubComponentDelete",
-         -1,
-         {},
-         {},
-         {},
-         {},
-         {{"Hardware->Spare", "ResourceDesc", "ASRL1::INSTR"}},
-         "Visas",
-         {"GPIB0::7::INSTR", "TCPIP::10.0.0.5::5025::SOCKET"}},
+        Row("add a VISA resource")
+            .At(7, "Visas")
+            .Choose("mnuVISAAdd")
+            .Type({"gpib0::9::instr"})
+            .Selects("Visa->GPIB0::9::INSTR")
+            .Visa({"GPIB0::7::INSTR", "GPIB0::9::INSTR", "ASRL1::INSTR",
+                   "TCPIP::10.0.0.5::5025::SOCKET"}),
+        Row("add VISA resources the store refuses")
+            .At(7, "Visas")
+            .Choose("mnuVISAAdd")
+            .Type({"", "COM1", "asrl1::instr", kCancel})
+            .Shows({kInvalidVisa, kInvalidVisa, kVisaInUse})
+            .Selects("Visas")
+            .Visa({"GPIB0::7::INSTR", "ASRL1::INSTR", "TCPIP::10.0.0.5::5025::SOCKET"}),
+        Row("rename a VISA resource")
+            .At(7, "Visa->ASRL1::INSTR")
+            .Choose("mnuSubComponentRename")
+            .Type({"ASRL2::INSTR"})
+            .Key("Hardware->Spare", "ResourceDesc", "ASRL2::INSTR")
+            .Selects("Visa->ASRL2::INSTR")
+            .Visa({"GPIB0::7::INSTR", "ASRL2::INSTR", "TCPIP::10.0.0.5::5025::SOCKET"}),
+        Row("delete a VISA resource")
+            .At(7, "Visa->ASRL1::INSTR")
+            .Choose("mnuSubComponentDelete")
+            .Key("Hardware->Spare", "ResourceDesc", "ASRL1::INSTR")
+            .Selects("Visas")
+            .Visa({"GPIB0::7::INSTR", "TCPIP::10.0.0.5::5025::SOCKET"}),
     };
     bool first = true;
     for (const CommandRow& row : rows) {
@@ -735,7 +496,7 @@ TEST_F(TreeCommandTest, EachCommandChangesTheStores) {
         if (!first)
             Reopen();
         first = false;
-        Run(row);
+        Run(row.gesture);
         EXPECT_EQ(SectionChanges(), row.sections);
         for (const KeyValue& kv : row.keys)
             EXPECT_EQ(KeyValueOf(kv.section, kv.key), kv.value) << kv.section << " " << kv.key;
@@ -744,6 +505,40 @@ TEST_F(TreeCommandTest, EachCommandChangesTheStores) {
         if (!row.visa.empty()) {
             EXPECT_EQ(VisaResources(), row.visa);
         }
+    }
+}
+
+// A store operation that fails inside a command shows the store's description and the
+// tree is drawn again from the store, with nothing of the command left behind.
+TEST_F(TreeCommandTest, AFailingStoreOperationIsShownAndRedrawn) {
+    // Every name the store would give new hardware is taken.
+    for (int i = 1; i <= 100; ++i)
+        Ivi().AddNewHardware("Hardware->NewHardware" + std::to_string(i), "", "");
+    original = Sections();
+    const Gesture gestures[] = {
+        {4, "Hardwares", "", "mnuRootsAdd", -1, {}, {}, {kNameInUse}},
+        {1, "VInstr->Bare", "", "mnuInstrumentHardwareNew", -1, {}, {}, {kNameInUse}},
+        {1,
+         "Hardware->Attach Hardware here",
+         "VInstr->Loose",
+         "mnuSubComponentNew",
+         -1,
+         {},
+         {},
+         {kNameInUse}},
+    };
+    for (const Gesture& gesture : gestures) {
+        SCOPED_TRACE(gesture.item);
+        ShowView(gesture.view);
+        const std::weak_ptr<ui::Node> clicked =
+            NodeOf(gesture.tag, gesture.parent).shared_from_this();
+        Run(gesture);
+        EXPECT_TRUE(clicked.expired());
+        EXPECT_EQ(SectionChanges(), std::vector<std::string>{});
+        EXPECT_EQ(KeyValueOf("VInstr->Bare", "Hardware"), "(none)");
+        EXPECT_EQ(KeyValueOf("VInstr->Loose", "Hardware"), "");
+        // Drawn again: the node right-clicked is selected in a fresh tree.
+        EXPECT_EQ(SelectedTag(), gesture.tag);
     }
 }
 

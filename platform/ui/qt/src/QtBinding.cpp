@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -1039,6 +1040,11 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
                     }
                 });
             });
+        }
+        // Laid out afresh: a bar filled while hidden keeps its buttons in the overflow.
+        if (QLayout* layout = q.layout()) {
+            layout->invalidate();
+            layout->activate();
         }
     } else if (auto* status = dynamic_cast<ui::StatusBar*>(&c)) {
         auto& q = static_cast<StatusWidget&>(w);

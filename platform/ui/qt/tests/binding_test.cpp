@@ -185,6 +185,48 @@ TEST_F(BindingFixture, PopupChoiceComesBackThroughTheModel) {
     EXPECT_EQ(form->log, (std::vector<std::string>{"mnuChoice", "popup returned mnuChoice"}));
 }
 
+// A submenu's choice array loaded at run time shows its elements after the separator, and
+// the element chosen there clicks with the array's handler and its own index.
+TEST_F(BindingFixture, PopupSubmenuShowsElementsLoadedAtRunTime) {
+    auto popup = form->AddMenu("mnuNode", "Node");
+    popup->Visible(false);
+    auto attach = popup->Add("mnuAttach", "A&ttach");
+    attach->Add("mnuNew", "&New");
+    attach->Add("mnuChoices", "-", 0);
+    std::vector<std::string> clicked;
+    form->GetMenu("mnuChoices", 0).OnClick.Connect([&clicked](ui::Menu& m) {
+        clicked.push_back(m.Caption() + " " + std::to_string(m.Index()));
+    });
+    for (const char* caption : {"Driver->tvscope", "Driver->tv&dmm"}) {
+        ui::Menu& element =
+            form->LoadMenu("mnuChoices", static_cast<int>(form->MenuArray("mnuChoices").size()));
+        element.Caption(caption);
+        element.UseMnemonic(false);
+    }
+    std::vector<QString> shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || menu->actions().isEmpty() || !menu->actions()[0]->menu())
+            return;
+        QMenu* sub = menu->actions()[0]->menu();
+        for (QAction* a : sub->actions())
+            shown.push_back(a->isSeparator() ? QString("-") : a->text());
+        menu->setActiveAction(menu->actions()[0]);
+        QTest::keyClick(menu, Qt::Key_Right);
+        if (QApplication::activePopupWidget() != sub) {
+            menu->close();
+            return;
+        }
+        sub->setActiveAction(sub->actions().last());
+        QTest::keyClick(sub, Qt::Key_Return);
+    });
+    ui::Menu* chosen = form->PopupMenu(form->GetMenu("mnuNode"));
+    EXPECT_EQ(shown, (std::vector<QString>{"&New", "-", "Driver->tvscope", "Driver->tv&&dmm"}));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->Index(), 2);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Driver->tv&dmm 2"}));
+}
+
 TEST_F(BindingFixture, CaptionsAndScreenshot) {
     binding->Sync();
     auto* window = binding->WidgetOf(*form);
