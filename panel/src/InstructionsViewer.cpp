@@ -2,8 +2,12 @@
 
 #include "com/Dispatch.h"
 #include "panel/clsHistory.h"
+#include "store/moduleInstCnfg.h"
 #include "ui/Control.h"
+#include "ui/Form.h"
+#include "ui/ImageList.h"
 #include "ui/Toolbar.h"
+#include "win/Resources.h"
 
 namespace panel::instructions {
 
@@ -36,6 +40,21 @@ bool Navigate(ui::Control& viewer, clsHistory* history, const std::string& key) 
                     {com::Variant(item->TopicURL()), com::Variant(item->CHMFile())});
     }
     return true;
+}
+
+void SetButtonImages(ui::Form& form, ui::Toolbar& toolbar, const std::string& imageList) {
+    auto images = form.Add<ui::ImageList>(imageList);
+    const win::ResourceSet& resources = win::Resources(store::kStoreResources);
+    for (const auto& button : toolbar.Buttons()) {
+        if (auto file = resources.File("images/" + button->Key() + ".png")) {
+            images->ListImages().Add(button->Key(), ui::Picture::FromBytes(std::string(*file)));
+        }
+    }
+    toolbar.ImageList(images);
+    for (const auto& button : toolbar.Buttons()) {
+        if (images->ListImages().Find(button->Key()))
+            button->Image(button->Key());
+    }
 }
 
 void UpdateHistoryButtons(ui::Toolbar& toolbar, const clsHistory* history) {

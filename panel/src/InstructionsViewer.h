@@ -8,6 +8,7 @@
 
 namespace ui {
 class Control;
+class Form;
 class Toolbar;
 }  // namespace ui
 
@@ -23,6 +24,9 @@ void ShowMapNumber(ui::Control& viewer, std::int32_t number, const std::string& 
 void AddShownTopic(ui::Control& viewer, clsHistory* history);
 // "Back", "Forward" and "Home" of a toolbar: true when the key was one of them.
 bool Navigate(ui::Control& viewer, clsHistory* history, const std::string& key);
+// Gives the form an image list of that name with the picture of each button's key, and
+// each button the image of its key.
+void SetButtonImages(ui::Form& form, ui::Toolbar& toolbar, const std::string& imageList);
 // Back and Forward enabled as the history can move.
 void UpdateHistoryButtons(ui::Toolbar& toolbar, const clsHistory* history);
 

@@ -1,5 +1,6 @@
 #include "panel/PanelServer.h"
 
+#include "help/HelpEngines.h"
 #include "panel/moduleInstCnfg.h"
 #include "store/RegistryHelpers.h"
 #include "store/TolvanerConfigLib.h"
@@ -28,7 +29,12 @@ com::HRESULT RegisterPanelServer() {
         com::RegisterServer(PanelClasses(true), win::ProgramFile().string());
     if (com::FAILED(program))
         return program;
-    return com::RegisterServer(PanelClasses(false), StoreLibraryPath());
+    const com::HRESULT library = com::RegisterServer(PanelClasses(false), StoreLibraryPath());
+    if (com::FAILED(library))
+        return library;
+    // The panel's online help needs HTML Help and the viewer control of its instructions.
+    // Other programs may use them too: unregistering the panel leaves them.
+    return help::RegisterHelpSystem() ? com::S_OK : com::SELFREG_E_CLASS;
 }
 
 com::HRESULT UnregisterPanelServer() {

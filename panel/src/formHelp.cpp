@@ -55,6 +55,7 @@ void formHelp::CreateControls() {
         ui::ToolbarButton& button = toolbar->Buttons().Add(std::nullopt, b.key, b.key);
         button.ToolTipText(b.tip);
     }
+    instructions::SetButtonImages(*this, *toolbar, "ilHelpNavigation");
     toolbar->Buttons().Item("Back").Enabled(false);
     toolbar->Buttons().Item("Forward").Enabled(false);
     toolbar->OnButtonClick.Connect(

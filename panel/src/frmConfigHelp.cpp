@@ -64,6 +64,7 @@ void frmConfig::CreateHelpControls() {
                 {"Float", "Detach Instructions"}};
     for (const auto& t : tips)
         toolbar->Buttons().Item(t.key).ToolTipText(t.tip);
+    instructions::SetButtonImages(*this, *toolbar, "ilInstructions");
     toolbar->OnButtonClick.Connect(
         [this](ui::ToolbarButton& button) { toolInstructions_ButtonClick(button); });
     GetMenu("menuHelpContents").OnClick.Connect([this](ui::Menu&) {

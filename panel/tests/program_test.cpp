@@ -58,12 +58,16 @@ TEST(Program, RegServerWritesTheClassesAndUnregServerRemovesThem) {
     }
     EXPECT_EQ(ClassesValue("Interface\\{07818C49-A5E2-11D4-8C0F-00A0C9050948}"),
               "_CTolvanerConfigurator");
+    // HTML Help and the instructions' viewer control, which the panel's help needs.
+    EXPECT_TRUE(ClassesValue("CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}"));
+    EXPECT_TRUE(ClassesValue("d2hEmbed.d2hEmbed.1\\CLSID"));
 
     ASSERT_EQ(RunProgram("-UnRegServer"), 0);
     for (const auto& [name, clsid] : kClasses) {
         EXPECT_FALSE(ClassesValue(std::string("CLSID\\") + clsid)) << name;
         EXPECT_FALSE(ClassesValue(std::string("TolvanerConfigLib.") + name)) << name;
     }
+    EXPECT_TRUE(ClassesValue("CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}"));
 }
 
 TEST(Program, EmbeddingOpensNoWindowAndEnds) {
