@@ -12,29 +12,10 @@
 
 namespace store {
 
-namespace {
-
-// Equal without regard to case (ASCII folding), kept inline for the index's probes.
-bool SameFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i] && win::ToLowerAscii(a[i]) != win::ToLowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::uint64_t ViewSnapshot::Index::Hash(std::string_view text) {
-    // FNV-1a over the folded text, so texts equal without regard to case hash alike.
-    std::uint64_t hash = 1469598103934665603ull;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(win::ToLowerAscii(c));
-        hash *= 1099511628211ull;
-    }
-    // Mixed down, so that the low bits that pick a slot depend on every byte.
+    // Texts equal without regard to case hash alike; the hash is mixed down, so that the
+    // low bits that pick a slot depend on every byte.
+    std::uint64_t hash = win::TextHash()(text);
     hash ^= hash >> 29;
     hash *= 0xBF58476D1CE4E5B9ull;
     hash ^= hash >> 32;
@@ -75,7 +56,7 @@ std::uint32_t ViewSnapshot::Index::Find(std::string_view text, std::uint64_t has
             continue;
         const auto g = static_cast<std::uint32_t>((held & kGroupBits) - 1);
         const Group& group = groups_[g];
-        if (group.hash == hash && SameFolded(group.text, text))
+        if (group.hash == hash && win::SameText(group.text, text))
             return g;
     }
 }
