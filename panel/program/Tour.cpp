@@ -1,5 +1,7 @@
 #include "Tour.h"
 
+#include "TourWizard.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
@@ -229,6 +231,7 @@ int RunTour(uiqt::QtBinding& binding, const std::string& folder) {
     std::printf("popup %s\n", popup.c_str());
     failures += ShowDialogs(binding, *window, folder);
     failures += ShowInstructions(binding, *window, folder);
+    failures += TourWizard(binding, *window, folder);
     std::fflush(stdout);
     if (!ui::UserInput::CloseForm(*window)) {
         std::fprintf(stderr, "tour: the main window did not close\n");

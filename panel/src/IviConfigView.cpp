@@ -98,6 +98,7 @@ void IviConfigView::DisplayMode(std::int32_t viewType) {
 void IviConfigView::ChangeView() {
     if (!m_tv)
         throw ViewError(5);
+    lastParent_ = nullptr;
     try {
         if (displayMode_ == 0) {
             m_tv->Nodes().Clear();
@@ -137,6 +138,7 @@ void IviConfigView::ChangeView() {
             }
             logicalNamesOf_.clear();
             visaFields_.clear();
+            lastParent_ = nullptr;
             m_tv->SelectedItem(&root);
             root.Expanded(true);
             // The list is emptied only now, so a failed drawing leaves its old rows.
@@ -162,8 +164,12 @@ std::string IviConfigView::NextNodeKey() {
 
 ui::Node& IviConfigView::AddNode(const std::string& parentKey, const std::string& text,
                                  const std::string& tag, const std::string& image, bool expanded) {
+    // A node's children are added right after it: the parent of the last node added is
+    // looked up again only when another one is named.
+    if (!lastParent_ || lastParent_->Key() != parentKey)
+        lastParent_ = parentKey.empty() ? nullptr : &m_tv->Nodes().Item(parentKey);
     ui::Node& node =
-        m_tv->Nodes().Add(parentKey, ui::Relationship::Child, NextNodeKey(), text, image);
+        m_tv->Nodes().Add(lastParent_, ui::Relationship::Child, NextNodeKey(), text, image);
     node.Tag(tag);
     node.Expanded(expanded);
     return node;

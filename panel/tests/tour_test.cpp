@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "WindowTesting.h"
+#include "com/Activation.h"
+#include "win/Loader.h"
 #include "win/Paths.h"
 
 namespace {
@@ -19,6 +21,12 @@ TEST(Tour, TheProgramShowsEveryViewAndCloses) {
     WindowMachine machine;
     WindowMachine::Setting("UserSettings", "True");
     WindowMachine::Setting("ViewAll", "True");
+    // The wizard's server registered, as the demo machine has it.
+    const auto wizardServer = win::LoadLibrary("TVCfgWiz.dll");
+    ASSERT_NE(wizardServer, nullptr);
+    const auto registerWizard =
+        win::GetProc<com::DllRegisterServerProc>(wizardServer, "DllRegisterServer");
+    ASSERT_TRUE(registerWizard && registerWizard() == com::S_OK);
     const std::filesystem::path shots = std::filesystem::path(PANEL_SHOT_DIR) / "panel-tour";
     std::filesystem::remove_all(shots);
     const std::filesystem::path out = machine.Root() / "tour.txt";
@@ -75,6 +83,19 @@ TEST(Tour, TheProgramShowsEveryViewAndCloses) {
          {"instructions-docked.png", "instructions-floating.png", "help-contents.png"}) {
         ASSERT_TRUE(std::filesystem::exists(shots / name)) << name;
         EXPECT_GT(std::filesystem::file_size(shots / name), 1000u) << name;
+    }
+    // Then the wizard's Add, one picture a step, cancelled on the summary.
+    std::string wizard;
+    int steps = 0, wizardFailures = -1;
+    ASSERT_TRUE(lines >> wizard >> steps >> wizardFailures) << printed;
+    EXPECT_EQ(wizard, "wizard");
+    EXPECT_EQ(steps, 8);
+    EXPECT_EQ(wizardFailures, 0);
+    int n = 0;
+    for (const char* step : {"0", "1", "3", "4", "5", "10", "15", "16"}) {
+        const auto picture = shots / ("wizard-" + std::to_string(++n) + "-step" + step + ".png");
+        ASSERT_TRUE(std::filesystem::exists(picture)) << picture;
+        EXPECT_GT(std::filesystem::file_size(picture), 1000u) << picture;
     }
     // Closed by the close box: the settings of the last view were written.
     EXPECT_EQ(WindowMachine::Setting("SelectedView"), "Visa");

@@ -16,12 +16,12 @@ const char* const kInstalledDrivers =
     "SOFTWARE\\Tolvaner Instruments Inc.\\TolvanerIOLayer\\InstalledDrivers\\";
 
 // Trims blanks (code 32) only: a tab belongs to the name or value it touches.
-std::string TrimBlanks(std::string_view text) {
+std::string_view TrimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
-        return "";
+        return {};
     const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
+    return text.substr(first, last - first + 1);
 }
 
 struct Rule {
@@ -78,12 +78,16 @@ Key::~Key() = default;
 void Key::rawData(const std::string& line) {
     if (line.find('\r') != std::string::npos)
         throw com::ComError::Runtime(5, "Key");
+    dirty_ = false;
+    if (!owner_) {
+        rawData_ = line;
+        ParseRawData();
+        return;
+    }
     const std::string oldName = name_;
     rawData_ = line;
-    dirty_ = false;
     ParseRawData();
-    if (owner_)
-        owner_->Renamed(this, oldName);
+    owner_->Renamed(this, oldName);
 }
 
 void Key::Value(const std::string& value) {
@@ -94,28 +98,28 @@ void Key::Value(const std::string& value) {
 }
 
 void Key::ParseRawData() {
-    const std::string& line = rawData_;
+    const std::string_view line = rawData_;
     // A ";" between the quotes of a quoted value is part of the value: the comment is
     // looked for after the closing quote.
     std::size_t commentFrom = 0;
     const auto equals = line.find('=');
     const auto firstSemicolon = line.find(';');
-    if (equals != std::string::npos && equals < firstSemicolon &&
-        !TrimBlanks(std::string_view(line).substr(0, equals)).empty()) {
+    if (equals != std::string_view::npos && equals < firstSemicolon &&
+        !TrimBlanks(line.substr(0, equals)).empty()) {
         const auto valueStart = line.find_first_not_of(' ', equals + 1);
-        if (valueStart != std::string::npos && line[valueStart] == '"') {
+        if (valueStart != std::string_view::npos && line[valueStart] == '"') {
             const auto closing = line.find('"', valueStart + 1);
-            if (closing != std::string::npos)
+            if (closing != std::string_view::npos)
                 commentFrom = closing + 1;
         }
     }
 
-    std::string text;
+    std::string_view text;
     const auto semicolon = line.find(';', commentFrom);
-    if (semicolon != std::string::npos) {
+    if (semicolon != std::string_view::npos) {
         commentColumn_ = static_cast<std::int32_t>(semicolon + 1);
-        comment_ = line.substr(semicolon);
-        text = TrimBlanks(std::string_view(line).substr(0, semicolon));
+        comment_.assign(line.substr(semicolon));
+        text = TrimBlanks(line.substr(0, semicolon));
     } else {
         commentColumn_ = 0;
         comment_.clear();
@@ -123,17 +127,18 @@ void Key::ParseRawData() {
     }
 
     const auto split = text.find('=');
-    if (split == std::string::npos || split == 0) {
+    if (split == std::string_view::npos || split == 0) {
         name_.clear();
         value_.clear();
         quoted_ = false;
         return;
     }
-    name_ = TrimBlanks(std::string_view(text).substr(0, split));
-    value_ = TrimBlanks(std::string_view(text).substr(split + 1));
-    quoted_ = value_.size() >= 2 && value_.front() == '"' && value_.back() == '"';
+    name_.assign(TrimBlanks(text.substr(0, split)));
+    std::string_view value = TrimBlanks(text.substr(split + 1));
+    quoted_ = value.size() >= 2 && value.front() == '"' && value.back() == '"';
     if (quoted_)
-        value_ = value_.substr(1, value_.size() - 2);
+        value = value.substr(1, value.size() - 2);
+    value_.assign(value);
 }
 
 void Key::ValueType(std::int32_t type) {

@@ -15,8 +15,8 @@ KeyPtr Section::AddKeys(const std::string& rawLine) {
     try {
         key = std::make_shared<Key>(rawLine);
         // The later line of a name replaces the earlier one, in the earlier one's place.
-        if (KeyPtr existing = keys_.Find(key->Name())) {
-            existing->rawData(rawLine);
+        if (const std::int32_t existing = keys_.IndexOf(key->Name())) {
+            keys_.Item(existing)->rawData(rawLine);
         } else {
             keys_.Add(key);
             key->Parent(this);
@@ -61,8 +61,14 @@ void Section::ApplySectionType(std::int32_t kind) {
         kind = GetSectionTypeCode(name_);
     context_ = GetHelpContextOfType(kind);
     isExpanded_ = kind == Kind_VInstr;
-    // Classifying a driver's prefix files and removes the derived version key.
-    for (const KeyPtr& key : keys_.Snapshot())
+    // Classifying a driver's prefix files and removes the derived version key: a driver's
+    // keys are walked as they were before.
+    if (kind == Kind_Driver) {
+        for (const KeyPtr& key : keys_.Snapshot())
+            key->ClassifyBySectionType(kind);
+        return;
+    }
+    for (const KeyPtr& key : keys_)
         key->ClassifyBySectionType(kind);
 }
 

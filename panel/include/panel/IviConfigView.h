@@ -120,6 +120,8 @@ class IviConfigView : public store::IConfigView,
     std::unordered_map<std::string, std::vector<std::string>> logicalNamesOf_;
     // For one drawing: whether the VISA store has fields for a resource, asked once a name.
     std::unordered_map<std::string, bool> visaFields_;
+    // For one drawing: the node the last node was added under.
+    ui::Node* lastParent_ = nullptr;
     int expandHandler_ = 0;
     int collapseHandler_ = 0;
     int clickHandler_ = 0;

@@ -32,14 +32,24 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
     if (relative && relative->tree_ != &tree_) {
         throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
     }
-    if (!key.empty() && keys_.contains(key))
+    // The key is filed first, so that one lookup both checks and files it; a later
+    // refusal takes it out again.
+    const auto filed = key.empty() ? keys_.end() : keys_.try_emplace(key, nullptr).first;
+    if (filed != keys_.end() && filed->second)
         throw Error(ErrorNumber::KeyNotUnique, tree_.TypeName());
-    if (relationship < Relationship::First || relationship > Relationship::Child) {
-        throw Error(ErrorNumber::InvalidCall, tree_.TypeName());
+    std::shared_ptr<Node> node;
+    try {
+        if (relationship < Relationship::First || relationship > Relationship::Child) {
+            throw Error(ErrorNumber::InvalidCall, tree_.TypeName());
+        }
+        tree_.CheckImage(image);
+        tree_.CheckImage(selectedImage);
+        node = std::make_shared<Node>();
+    } catch (...) {
+        if (filed != keys_.end())
+            keys_.erase(filed);
+        throw;
     }
-    tree_.CheckImage(image);
-    tree_.CheckImage(selectedImage);
-    auto node = std::make_shared<Node>();
     node->id_ = tree_.NextNodeId();
     node->tree_ = &tree_;
     node->key_ = key;
@@ -73,8 +83,8 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
     }
     all_.push_back(node);
     n->index_ = static_cast<int>(all_.size());
-    if (!key.empty())
-        keys_.emplace(key, n);
+    if (filed != keys_.end())
+        filed->second = n;
     tree_.NodeChanged();
     return *n;
 }

@@ -15,13 +15,13 @@ void frmStarting::CreateControls() {
     ControlBox(false);
     ShowInTaskbar(false);
     Tag("10000");
-    Move(0, 0, 4800, 1500);
+    Move(0, 0, 6000, 2280);
     auto picture = Add<ui::PictureBox>("Image1");
-    picture->Tag("1001");
-    picture->Move(120, 120, 900, 900);
+    picture->Tag("1002");
+    picture->Move(120, 120, 1560, 1500);
     auto label = Add<ui::Label>("lblStarting");
     label->Tag("10001");
-    label->Move(1200, 420, 3360, 315);
+    label->Move(1860, 720, 3960, 315);
 }
 
 }  // namespace wizard

@@ -61,7 +61,9 @@ constexpr float kPictureLeft = 120;
 constexpr float kPictureWidth = 2160;
 constexpr float kTextLeft = 2460;
 constexpr float kTextWidth = 5880;
-constexpr float kControlsTop = 1800;
+constexpr float kControlsTop = 1980;
+// Below the frames' titles.
+constexpr float kPageTop = 90;
 constexpr float kRow = 315;
 constexpr float kNavHeight = 660;
 constexpr float kButtonWidth = 1215;
@@ -133,14 +135,14 @@ void frmWizard::CreateControls() {
     for (const StepPage& page : kSteps) {
         auto frame = Add<ui::Frame>("fraStep", page.step);
         frame->Tag(std::to_string(page.title));
-        frame->Move(kOutOfView, 0, kPageWidth, kPageHeight);
+        frame->Move(kOutOfView, kPageTop, kPageWidth, kPageHeight - kPageTop);
         auto picture = frame->Add<ui::PictureBox>("imgStep", page.step);
         picture->Tag("1001");
-        picture->Move(kPictureLeft, 300, kPictureWidth, kPageHeight - 420);
+        picture->Move(kPictureLeft, 300, kPictureWidth, kPageHeight - kPageTop - 420);
         auto rich = frame->Add<ui::RichTextBox>("richStep", page.step);
         rich->Tag(std::to_string(page.instruction));
         rich->Locked(true);
-        rich->Move(kTextLeft, 300, kTextWidth, 1380);
+        rich->Move(kTextLeft, 300, kTextWidth, 1560);
     }
     const auto page = [this](int step) { return Get<ui::Frame>("fraStep", step); };
     const auto label = [](const std::shared_ptr<ui::Frame>& frame, const char* name,
@@ -166,12 +168,12 @@ void frmWizard::CreateControls() {
 
     label(page(2), "lblInstrumentNames", "1303", kControlsTop - 60, 2400);
     auto names = page(2)->Add<ui::ListBox>("lstInstrumentNames");
-    names->Move(kTextLeft, kControlsTop + kRow, 2400, 2760);
+    names->Move(kTextLeft, kControlsTop + kRow, 2400, 2400);
     auto configurationLabel =
         label(page(2), "lblInstrumentConfiguration", "1304", kControlsTop - 60, 3360);
     configurationLabel->Left(kTextLeft + 2520);
     auto configuration = page(2)->Add<ui::ListView>("lvwInstrumentConfiguration");
-    configuration->Move(kTextLeft + 2520, kControlsTop + kRow, 3360, 2760);
+    configuration->Move(kTextLeft + 2520, kControlsTop + kRow, 3360, 2400);
 
     label(page(3), "lblCommunicationPort", "1403", kControlsTop, 3000);
     auto buses = page(3)->Add<ui::ListBox>("lstCommunicationPort");
@@ -215,7 +217,7 @@ void frmWizard::CreateControls() {
 
     label(page(10), "lblInstrumentModel", "1803", kControlsTop - 60);
     auto models = page(10)->Add<ui::ListBox>("lstInstrumentModels");
-    models->Move(kTextLeft, kControlsTop + kRow, kTextWidth, 2760);
+    models->Move(kTextLeft, kControlsTop + kRow, kTextWidth, 2400);
 
     label(page(15), "lblInstrumentName", "2103", kControlsTop);
     auto name = page(15)->Add<ui::TextBox>("txtInstrumentName");
@@ -223,7 +225,7 @@ void frmWizard::CreateControls() {
 
     label(page(16), "lblSummary", "1304", kControlsTop - 60);
     auto summary = page(16)->Add<ui::ListView>("lvwSummary");
-    summary->Move(kTextLeft, kControlsTop + kRow, kTextWidth, 2760);
+    summary->Move(kTextLeft, kControlsTop + kRow, kTextWidth, 2400);
 
     auto measure = Add<ui::Label>("lblTestLength");
     measure->Visible(false);

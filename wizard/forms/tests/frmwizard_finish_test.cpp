@@ -103,3 +103,39 @@ TEST_F(Finishing, CancelGivesTheTransactionBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// An instrument on a port the pages do not offer: Next on step 2 shows the display error
+// in a message box and the wizard stays where it was.
+struct UnusualPort : forms_testing::WizardFixture {
+    UnusualPort()
+        : WizardFixture(
+              "[IviLogicalNames]\r\n"
+              "[VInstr->Far]\r\nDescription = \r\nHardware = Hardware->Com5\r\nDriver = \r\n"
+              "[Hardware->Com5]\r\nDescription = \r\nResourceDesc = ASRL5::INSTR\r\n",
+              "[ASRL-RSRC-ALIAS]\r\nName0 = ASRL5::INSTR\r\nAlias0 = far\r\nEnabled0 = 1\r\n"
+              "Static0 = 0\r\nNumOfResources = 1\r\n") {}
+};
+
+TEST_F(UnusualPort, AFailingStepIsShownAndNothingMoves) {
+    Open();
+    Next();
+    user.Click(Control<ui::OptionButton>("optOperation", frmWizard::Operation_Change));
+    Next();
+    ASSERT_EQ(window->CurrentStep(), 2);
+    Next();
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"An unexpected error occurred while trying to "
+                                                  "display configuration information."});
+    EXPECT_EQ(user.MessageBoxes()[0].title, frmWizard::kCaption);
+    EXPECT_EQ(window->CurrentStep(), 2);
+    EXPECT_TRUE(Nav(frmWizard::Nav_Next).Enabled());
+    // Delete of the same instrument still works.
+    Back();
+    user.Click(Control<ui::OptionButton>("optOperation", frmWizard::Operation_Delete));
+    Next();
+    Next();
+    EXPECT_EQ(window->CurrentStep(), frmWizard::kSummaryStep);
+}
+
+}  // namespace

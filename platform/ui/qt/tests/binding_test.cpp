@@ -252,3 +252,40 @@ TEST_F(BindingFixture, CaptionsAndScreenshot) {
 }
 
 }  // namespace
+
+// A tree drawn anew is handed to the widget in one batch: one insertion for all its
+// nodes, with their places, expansion and selection as the model has them.
+TEST_F(BindingFixture, ALargeTreeIsDrawnInOneBatch) {
+    auto* tree = WidgetOf<QTreeWidget>(*form->tree);
+    ASSERT_NE(tree, nullptr);
+    auto& nodes = form->tree->Nodes();
+    nodes.Clear();
+    constexpr int kItems = 3000;
+    for (int i = 0; i < kItems; ++i) {
+        const std::string key = "i" + std::to_string(i);
+        nodes.Add(key, "Item " + std::to_string(i));
+        for (int c = 0; c < 3; ++c) {
+            nodes.Add(key, ui::Relationship::Child, key + "c" + std::to_string(c),
+                      "Child " + std::to_string(c));
+        }
+        if (i % 2 == 0)
+            nodes.Item(key).Expanded(true);
+    }
+    form->tree->SelectedItem(&nodes.Item("i1234c2"));
+    int insertions = 0;
+    const auto connection =
+        QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted,
+                         [&insertions](const QModelIndex&, int, int) { ++insertions; });
+    binding->Sync();
+    QObject::disconnect(connection);
+
+    EXPECT_EQ(insertions, 1);
+    ASSERT_EQ(tree->topLevelItemCount(), kItems);
+    const QTreeWidgetItem* item = tree->topLevelItem(1234);
+    EXPECT_EQ(item->text(0).toStdString(), "Item 1234");
+    ASSERT_EQ(item->childCount(), 3);
+    EXPECT_EQ(item->child(2)->text(0).toStdString(), "Child 2");
+    EXPECT_EQ(tree->currentItem(), item->child(2));
+    EXPECT_TRUE(tree->topLevelItem(1000)->isExpanded());
+    EXPECT_FALSE(tree->topLevelItem(1001)->isExpanded());
+}
