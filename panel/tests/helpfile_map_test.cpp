@@ -84,8 +84,9 @@ TEST(HelpFileMap, EveryContextThePanelSetsHasATopic) {
     EXPECT_EQ(chm->TopicOfContext(1).value_or(""), chm->DefaultTopic());
     for (const auto* sitemap : {&chm->Contents(), &chm->Index()}) {
         for (const help::SitemapEntry& entry : *sitemap) {
-            if (!entry.local.empty())
+            if (!entry.local.empty()) {
                 EXPECT_TRUE(chm->HasTopic(entry.local)) << entry.name;
+            }
         }
     }
     EXPECT_GT(chm->Index().size(), chm->ContextMap().size());

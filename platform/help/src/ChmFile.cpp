@@ -1,5 +1,7 @@
 #include "help/ChmFile.h"
 
+#include "ChmHeaders.h"
+
 #include <chm_lib.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -216,6 +218,9 @@ ChmFile::~ChmFile() = default;
 std::shared_ptr<ChmFile> ChmFile::Open(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))
+        return nullptr;
+    // chmlib trusts the sizes in the file; damaged ones are refused before it reads them.
+    if (!ChmStructureSound(file))
         return nullptr;
     auto handle = std::make_unique<Handle>();
     handle->file = chm_open(file.c_str());

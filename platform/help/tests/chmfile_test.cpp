@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,47 @@ TEST(ChmFile, FilesThatAreNotWholeChmFilesDoNotOpen) {
     }
     EXPECT_FALSE(ChmFile::Open(machine.Root() / "missing.chm"));
     EXPECT_FALSE(ChmFile::Open(machine.Root()));  // a folder
+    EXPECT_TRUE(ChmFile::OpenBytes(bytes));
+}
+
+// Sizes and links that the CHM library takes on trust: a file that carries damaged ones is
+// refused before the library divides by them, allocates them or follows them round.
+TEST(ChmFile, DamagedDirectoriesAndTablesDoNotOpen) {
+    const std::string bytes = testing_support::ReadAll(FixturePath("sample.chm"));
+    const auto dword = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    const auto patched = [&](std::size_t at, std::uint32_t value) {
+        std::string damaged = bytes;
+        for (int i = 0; i < 4; ++i)
+            damaged[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+        return damaged;
+    };
+    const std::size_t directory = dword(0x48);
+    const std::size_t firstPage = directory + 0x54;
+    const std::size_t control = bytes.find("LZXC") - 4;
+    ASSERT_EQ(bytes.compare(directory, 4, "ITSP"), 0);
+    ASSERT_EQ(bytes.compare(firstPage, 4, "PMGL"), 0);
+    ASSERT_LT(control, bytes.size());
+    const struct {
+        const char* what;
+        std::string content;
+    } rows[] = {
+        {"a page size of 4 GB", patched(directory + 0x10, 0xFFFFFF00u)},
+        {"more pages than the directory holds", patched(directory + 0x2C, 0x10000u)},
+        {"a listing page that leads to itself", patched(firstPage + 0x10, 0)},
+        {"a first page outside the directory", patched(directory + 0x20, 0x1000u)},
+        {"a window of no size", patched(control + 0x10, 0)},
+        {"a window that is no power of two", patched(control + 0x10, 3)},
+        {"a window larger than LZX allows", patched(control + 0x10, 0x80)},
+        {"no reset interval", patched(control + 0x0C, 0)},
+        {"no windows per reset", patched(control + 0x14, 0)},
+    };
+    for (const auto& r : rows)
+        EXPECT_FALSE(ChmFile::OpenBytes(r.content)) << r.what;
     EXPECT_TRUE(ChmFile::OpenBytes(bytes));
 }
 
