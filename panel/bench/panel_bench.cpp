@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kInstruments = 10000;
 constexpr int kAddresses = 31;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 std::string GenerateIvi() {
     std::string text = "; generated for timing\r\n\r\n[IviLogicalNames]\r\n";
@@ -155,7 +155,9 @@ int main(int argc, char** argv) {
         "ivi.ini: %d instruments with their drivers and hardware, %zu sections, %zu bytes\n",
         kInstruments, sections, ivi.size());
     std::printf("instruments view: %d tree nodes%s\n", nodes, drawn ? "" : "  NOT DRAWN");
-    std::printf("best of %d runs, milliseconds:\n", kRuns);
+    std::printf(
+        "best of %d runs, milliseconds (aimed at: with the Qt window at most 2 x reading):\n",
+        kRuns);
     std::printf("  read the files (new configurator)      %9.1f\n", read);
     std::printf("  the instruments view a transaction takes %7.1f  (not built by the window)\n",
                 lock);

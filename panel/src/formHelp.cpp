@@ -47,13 +47,15 @@ void formHelp::CreateControls() {
     const struct {
         const char* key;
         const char* tip;
-    } buttons[] = {{"Back", "Go back an instruction"},
-                   {"Forward", "Go forward an instruction"},
-                   {"Home", "Go to first instruction"},
-                   {"Dock", "Attach instructions to configurator"}};
+        const char* description;
+    } buttons[] = {{"Back", "Go back an instruction", "Go back a help topic"},
+                   {"Forward", "Go forward an instruction", "Display next help topic"},
+                   {"Home", "Go to first instruction", "Display home help topic"},
+                   {"Dock", "Attach instructions to configurator", ""}};
     for (const auto& b : buttons) {
         ui::ToolbarButton& button = toolbar->Buttons().Add(std::nullopt, b.key, b.key);
         button.ToolTipText(b.tip);
+        button.Description(b.description);
     }
     instructions::SetButtonImages(*this, *toolbar, "ilHelpNavigation");
     toolbar->Buttons().Item("Back").Enabled(false);

@@ -230,7 +230,7 @@ void frmConfig::Form_Load() {
         helpContext_ = 1;
     });
     Step([this] { SelectDriverForm(); });
-    Step([this] { HideTheInstructionsPane(); });
+    Step([this] { OpenOrHideInstructionsAtLoad(); });
     Step([this] { RestoreWindowPlacement(); });
     Step([this] { PlaceTheWindowAtLoad(); });
     Step([this] {

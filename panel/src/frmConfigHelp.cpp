@@ -136,7 +136,7 @@ void frmConfig::LoadEmbeddedViewer() {
 
 // At load: the instructions open when their item is checked (without an embedded viewer in
 // the help engine's window, the pane then hidden); otherwise the pane is hidden.
-void frmConfig::HideTheInstructionsPane() {
+void frmConfig::OpenOrHideInstructionsAtLoad() {
     if (instructionsShown_) {
         OpenInstructions();
         if (!embeddedViewer_)

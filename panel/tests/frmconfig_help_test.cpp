@@ -11,11 +11,14 @@
 #include "panel/clsHistory.h"
 #include "panel/formHelp.h"
 #include "panel/moduleInstCnfg.h"
+#include "ui/CommandButton.h"
 #include "ui/Constants.h"
 #include "ui/Frame.h"
+#include "ui/ListView.h"
 #include "ui/MessageBox.h"
 #include "ui/Timer.h"
 #include "ui/Toolbar.h"
+#include "ui/TreeView.h"
 
 namespace {
 
@@ -311,6 +314,32 @@ TEST_F(HelpTest, WithWinHelpTheTimerAsksTheEngine) {
     user.Advance(250);
     EXPECT_EQ(engines->contexts, (std::vector<std::uint32_t>{1, 2002, 2004}));
     help::SetEngines(nullptr);
+}
+
+// The attribute editor's Help shows the topic of the edited key's context, while the
+// editor stays open.
+TEST_F(HelpTest, AttributeEditorHelpShowsTheKeysTopic) {
+    Open();
+    auto tree = window->Get<ui::TreeView>("tvTree");
+    ASSERT_FALSE(tree->Nodes().Roots().empty());
+    ui::Node* instrument = tree->Nodes().Roots()[0]->Child();
+    ASSERT_TRUE(instrument);
+    user.Click(*instrument);
+    auto list = window->Get<ui::ListView>("lvAttributes");
+    ASSERT_GT(list->ListItems().Count(), 0);
+    ASSERT_EQ(list->ListItems().Item(1).Text(), "Description");
+    std::string shown;
+    bool stillOpen = false;
+    user.OnModal([&](ui::Form& editor) {
+        user.Click(*editor.Get<ui::CommandButton>("cmdHelp"));
+        stillOpen = editor.Visible();
+        if (ui::Form* help = ui::App().FindForm("HtmlHelpWindow"))
+            shown = TopicOf(*help->Get<ui::Control>("viewer"));
+        user.Click(*editor.Get<ui::CommandButton>("cmdCancel"));
+    });
+    user.DoubleClick(list->ListItems().Item(1));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(shown, "attr_instrument_description.htm");
 }
 
 }  // namespace

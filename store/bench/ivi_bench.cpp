@@ -155,7 +155,10 @@ int main() {
     const bool same = fs::file_size(root / "drives/c/bench/saved.ini") == text.size();
     std::printf("ivi.ini: %d instruments, drivers and hardware items, %zu sections, %zu bytes\n",
                 kInstruments, static_cast<std::size_t>(ivi.Sections().Count()), text.size());
-    std::printf("best of %d runs, milliseconds:\n", kRuns);
+    std::printf(
+        "best of %d runs, milliseconds (aimed at: reading at most 10 x copy, an unchanged\n"
+        "save at most 2 x durable copy):\n",
+        kRuns);
     std::printf("  read and type, new store  %9.2f  (%6.1f x copy)\n", readFresh, readFresh / copy);
     std::printf("  read and type, full store %9.2f  (%6.1f x copy)\n", readAgain, readAgain / copy);
     std::printf("  save unchanged            %9.2f  (%6.1f x copy, %5.2f x durable copy)%s\n", save,

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr int kBoards = 4;
 constexpr int kAddresses = 31;
 
@@ -197,11 +197,13 @@ int main(int argc, char** argv) {
         return 1;
     const fs::path root = pattern;
     std::printf(
-        "GetView of generated configurations; build: best of %d, ms; peak: resident\n"
-        "memory the first build adds at its peak, MB\n\n",
+        "GetView of generated configurations; build: best of %d, ms, and against reading the\n"
+        "files in the same process; peak: resident memory the first build adds at its peak, MB\n"
+        "(aimed at: at 10,000 a build of at most 150 ms and 40 MB and a release of at most\n"
+        "30 ms; 20,000 at most 2.2 times 10,000 in time and memory)\n\n",
         kRuns);
-    std::printf("%11s %9s %5s %9s %9s %9s %9s %10s\n", "instruments", "sections", "view", "nodes",
-                "read ms", "build ms", "peak MB", "release ms");
+    std::printf("%11s %9s %5s %9s %9s %9s %7s %9s %10s\n", "instruments", "sections", "view",
+                "nodes", "read ms", "build ms", "x read", "peak MB", "release ms");
     Figures first[2];
     for (const int instruments : counts) {
         const fs::path machine = root / std::to_string(instruments);
@@ -221,8 +223,9 @@ int main(int argc, char** argv) {
         int column = 0;
         for (const std::int32_t view : {1, 4}) {
             const Figures f = InChild(instruments, view);
-            std::printf("%11d %9ld %5d %9ld %9.1f %9.1f %9.1f %10.1f", instruments, f.sections,
-                        view, f.nodes, f.readMs, f.buildMs, f.peakKb / 1024.0, f.releaseMs);
+            std::printf("%11d %9ld %5d %9ld %9.1f %9.1f %7.2f %9.1f %10.1f", instruments,
+                        f.sections, view, f.nodes, f.readMs, f.buildMs, f.buildMs / f.readMs,
+                        f.peakKb / 1024.0, f.releaseMs);
             if (instruments == counts.front()) {
                 first[column] = f;
             } else {

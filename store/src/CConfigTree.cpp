@@ -126,13 +126,7 @@ void SaveToBag(com::PropertyBag& bag, const CConfigTree::Ptr& tree, std::int32_t
 }  // namespace
 
 std::size_t CConfigTree::NameHash::operator()(std::string_view name) const {
-    // FNV-1a over the folded name, so names equal without regard to case hash alike.
-    std::size_t hash = 1469598103934665603ull;
-    for (char c : name) {
-        hash ^= static_cast<unsigned char>(win::ToLowerAscii(c));
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    return win::TextHash()(name);
 }
 
 CConfigTree::Ptr CConfigTree::Create() {

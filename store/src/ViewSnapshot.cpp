@@ -12,30 +12,25 @@
 
 namespace store {
 
+std::uint64_t ViewSnapshot::Index::Hash(std::string_view text) {
+    // Texts equal without regard to case hash alike; the hash is mixed down, so that the
+    // low bits that pick a slot depend on every byte.
+    std::uint64_t hash = win::TextHash()(text);
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 32;
+    return hash;
+}
+
 namespace {
 
-// Equal without regard to case (ASCII folding), kept inline for the index's probes.
-bool SameFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i] && win::ToLowerAscii(a[i]) != win::ToLowerAscii(b[i]))
-            return false;
-    }
-    return true;
+constexpr std::uint64_t kGroupBits = 0xFFFFFFFFull;
+
+std::uint64_t Tag(std::uint64_t hash) {
+    return hash & ~kGroupBits;
 }
 
 }  // namespace
-
-std::uint64_t ViewSnapshot::Index::Hash(std::string_view text) {
-    // FNV-1a over the folded text, so texts equal without regard to case hash alike.
-    std::uint64_t hash = 1469598103934665603ull;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(win::ToLowerAscii(c));
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 void ViewSnapshot::Index::Size(std::size_t texts) {
     slots_.assign(std::bit_ceil(std::max<std::size_t>(16, texts * 2)), 0);
@@ -51,15 +46,18 @@ std::uint32_t ViewSnapshot::Index::Find(std::string_view text, std::uint64_t has
         return kNone;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint32_t held = slots_[i];
+        const std::uint64_t held = slots_[i];
         if (held == 0) {
             if (slot)
                 *slot = i;
             return kNone;
         }
-        const Group& group = groups_[held - 1];
-        if (group.hash == hash && SameFolded(group.text, text))
-            return held - 1;
+        if (Tag(held) != Tag(hash))
+            continue;
+        const auto g = static_cast<std::uint32_t>((held & kGroupBits) - 1);
+        const Group& group = groups_[g];
+        if (group.hash == hash && win::SameText(group.text, text))
+            return g;
     }
 }
 
@@ -68,15 +66,15 @@ void ViewSnapshot::Index::File(std::string_view text, std::uint64_t hash, Word w
         lengths_[text.size()] = true;
     if (slots_.empty() || groups_.size() * 2 >= slots_.size()) {
         // Kept at most half full: rehash the texts' first groups into twice the slots.
-        std::vector<std::uint32_t> heads;
-        for (const std::uint32_t held : slots_) {
+        std::vector<std::uint64_t> heads;
+        for (const std::uint64_t held : slots_) {
             if (held)
                 heads.push_back(held);
         }
         slots_.assign(std::max<std::size_t>(16, slots_.size() * 2), 0);
         const std::size_t mask = slots_.size() - 1;
-        for (const std::uint32_t held : heads) {
-            std::size_t i = groups_[held - 1].hash & mask;
+        for (const std::uint64_t held : heads) {
+            std::size_t i = groups_[(held & kGroupBits) - 1].hash & mask;
             while (slots_[i])
                 i = (i + 1) & mask;
             slots_[i] = held;
@@ -89,7 +87,7 @@ void ViewSnapshot::Index::File(std::string_view text, std::uint64_t hash, Word w
     const auto newGroup = static_cast<std::uint32_t>(groups_.size());
     if (first == kNone) {
         groups_.push_back({text, hash, word, entry, entry, kNone});
-        slots_[slot] = newGroup + 1;
+        slots_[slot] = Tag(hash) | (newGroup + 1);
         return;
     }
     std::uint32_t g = first;

@@ -107,7 +107,9 @@ class ViewSnapshot {
         std::uint32_t Find(std::string_view text, std::uint64_t hash,
                            std::size_t* slot = nullptr) const;
 
-        std::vector<std::uint32_t> slots_;  // first group + 1; 0 free
+        // A text's first group + 1 in the low half, 0 when free; the high half holds the
+        // upper bits of its hash, so that most probes never touch the groups.
+        std::vector<std::uint64_t> slots_;
         std::vector<Group> groups_;
         std::vector<Entry> entries_;
         std::vector<bool> lengths_ = std::vector<bool>(kLengths);

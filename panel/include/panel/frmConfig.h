@@ -198,7 +198,7 @@ class frmConfig : public ui::Form {
     void LayOutControls();
     void TakeTheEditLock();
     void BindTheView();
-    void HideTheInstructionsPane();
+    void OpenOrHideInstructionsAtLoad();
     void StartTheWizardIfAsked();
     void StopContextLookup();
     void CloseRequest(int& cancel);

@@ -61,8 +61,13 @@ void FillDriverModels(ui::ListControl& list) {
 }
 
 void LabelGpibBoards(ui::ListControl& list) {
-    CPassports passports;
-    const auto describers = passports.NewEnum();
+    std::vector<IPassportPtr> describers;
+    try {
+        describers = CPassports().NewEnum();
+    } catch (const com::ComError&) {
+        // The passport list cannot be read: no board is labelled.
+        return;
+    }
     for (int i = 0; i < list.ListCount(); ++i) {
         const std::string entry = list.List(i);
         for (const auto& describer : describers) {

@@ -525,16 +525,14 @@ void frmWizard::Navigate(int index) {
             ShowStep(Mode_Next);
             break;
         case Nav_Finish: {
+            // The hourglass while the change is committed; a failure leaves the window
+            // on the summary with the arrow back.
             MousePointer(ui::MousePointer::Hourglass);
-            bool applied = false;
-            try {
-                applied = ApplyConfiguration();
-            } catch (...) {
-                MousePointer(ui::MousePointer::Default);
-                throw;
-            }
-            MousePointer(ui::MousePointer::Default);
-            if (applied)
+            struct Arrow {
+                frmWizard& window;
+                ~Arrow() { window.MousePointer(ui::MousePointer::Default); }
+            } arrow{*this};
+            if (ApplyConfiguration())
                 Unload();
             break;
         }
@@ -546,12 +544,9 @@ void frmWizard::Navigate(int index) {
 void frmWizard::InitControls() {
     SetupListView(*Get<ui::ListView>("lvwInstrumentConfiguration"));
     SetupListView(*Get<ui::ListView>("lvwSummary"));
+    // Captions, list entries, instructions and pictures; the frames' titles come with
+    // them, and the window's caption follows the step shown.
     LoadResStrings(*this);
-    for (const StepPage& page : kSteps) {
-        // The frames' titles come with the window's texts; the caption follows the step.
-        (void)page;
-    }
-    Caption(kCaption);
     FillInstrumentNames(*Get<ui::ListBox>("lstInstrumentNames"));
     FillDriverModels(*Get<ui::ListBox>("lstInstrumentModels"));
     LabelGpibBoards(*Get<ui::ListBox>("lstGPIBHostPort"));

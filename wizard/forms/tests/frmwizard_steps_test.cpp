@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "FormsTesting.h"
+#include "ui/CheckBox.h"
+#include "ui/Constants.h"
 #include "ui/ListBox.h"
 #include "ui/OptionButton.h"
 #include "ui/TextBox.h"
+#include "win/Settings.h"
 
 namespace {
 
@@ -118,6 +121,29 @@ TEST_F(Steps, NextWaitsForWhatEachPageNeeds) {
         ip.Text(s.ip);
         socket.Text(s.socket);
         EXPECT_EQ(Nav(frmWizard::Nav_Next).Enabled(), s.next) << s.ip << " " << s.socket;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The introduction box shows the setting and writes it at once when clicked.
+TEST_F(Steps, TheIntroductionBoxKeepsTheSetting) {
+    for (const auto& [stored, checked] : std::vector<std::pair<std::string, bool>>{
+             {"ShowIntro", true}, {"showintro", true}, {"", false}}) {
+        ASSERT_TRUE(win::SaveSetting("Wizards", "TolvanerConfigurationWizard", "IntroductionScreen",
+                                     stored));
+        Open();
+        auto& box = Control<ui::CheckBox>("chkUseConfigWizard");
+        EXPECT_EQ(box.Value() == ui::CheckValue::Checked, checked) << stored;
+        // Loading wrote nothing.
+        EXPECT_EQ(win::GetSetting("Wizards", "TolvanerConfigurationWizard", "IntroductionScreen"),
+                  stored);
+        user.Click(box);
+        EXPECT_EQ(win::GetSetting("Wizards", "TolvanerConfigurationWizard", "IntroductionScreen"),
+                  checked ? "" : "ShowIntro");
+        window->Unload();
     }
 }
 

@@ -34,6 +34,9 @@ class ToolbarButton : public KeyedItem {
     void ToolTipText(const std::string& value);
     const std::string& Tag() const { return tag_; }
     void Tag(const std::string& value) { tag_ = value; }
+    // The text a customising user sees for the button.
+    const std::string& Description() const { return description_; }
+    void Description(const std::string& value) { description_ = value; }
 
   private:
     friend class Toolbar;
@@ -47,6 +50,7 @@ class ToolbarButton : public KeyedItem {
     std::string image_;
     std::string toolTip_;
     std::string tag_;
+    std::string description_;
 };
 
 class Toolbar : public Control {

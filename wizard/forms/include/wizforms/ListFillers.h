@@ -16,8 +16,8 @@ void FillInstrumentNames(ui::ListControl& list);
 // driver without a model list; the first is selected. Never raises.
 void FillDriverModels(ui::ListControl& list);
 // Appends " - " and the maker of the first passport that claims an entry; an entry
-// that cannot be labelled stays as it is. Errors of the describers' set-up reach the
-// caller.
+// that cannot be labelled (also all of them, when the passport list cannot be read) stays
+// as it is. Never raises.
 void LabelGpibBoards(ui::ListControl& list);
 
 }  // namespace wizard
