@@ -34,7 +34,7 @@ std::string OwnNameOf(const std::string& itemName) {
 }
 
 bool IsKind(const store::Section& section, const char* upperTypeWord) {
-    return win::UpperAscii(section.SectionType()) == upperTypeWord;
+    return win::SameText(section.SectionType(), upperTypeWord);
 }
 
 }  // namespace
