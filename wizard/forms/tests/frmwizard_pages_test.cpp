@@ -181,3 +181,31 @@ TEST_F(EmptyPages, ChangeAndDeleteNeedAnInstrument) {
 }
 
 }  // namespace
+
+namespace {
+
+// The default name takes the first number free after the names already used.
+struct TakenNames : forms_testing::WizardFixture {
+    TakenNames()
+        : WizardFixture(
+              "[IviLogicalNames]\r\n"
+              "[VInstr->TV1000_at_GPIB1_16]\r\nDescription = \r\nHardware = \r\nDriver = \r\n"
+              "[VInstr->TV1000_at_GPIB1_16_1]\r\nDescription = \r\nHardware = \r\nDriver = \r\n"
+              "[Driver->tvok]\r\nDescription = Meter\r\nModulePath = tvsim_32.dll\r\n"
+              "Prefix = tvok\r\n",
+              wizard_testing::WizardMachine::Fixture("visaconf.ini")) {}
+};
+
+TEST_F(TakenNames, TheDefaultNameSkipsTheNamesInUse) {
+    Open();
+    Next();
+    Next();
+    while (window->CurrentStep() != 15 && Nav(frmWizard::Nav_Next).Enabled())
+        Next();
+    ASSERT_EQ(window->CurrentStep(), 15);
+    EXPECT_EQ(Control<ui::TextBox>("txtInstrumentName").Text(), "TV1000 at GPIB1 16_2");
+    Next();
+    EXPECT_EQ(window->ChangeSettings()->SettingValue("Name"), "TV1000_at_GPIB1_16_2");
+}
+
+}  // namespace
