@@ -36,6 +36,7 @@
 #include <cmath>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "com/ComError.h"
@@ -359,6 +360,15 @@ struct QtBinding::Impl {
     void SyncForm(ui::Form& form);
     void SyncChildren(ui::Control& container, QWidget* parent, bool restack);
     void SyncControl(ui::Control& c, QWidget* parent);
+
+    // Tree items
+    struct TreeItems {
+        QList<QTreeWidgetItem*> items;
+        std::vector<QTreeWidgetItem*> expanded;
+        QTreeWidgetItem* current = nullptr;
+    };
+    TreeItems MakeTreeItems(const ui::TreeView& tree, const std::vector<ui::Node*>& nodes);
+    void FillTreeItem(ui::TreeView& tree, QTreeWidgetItem& item);
 };
 
 namespace {
@@ -574,7 +584,9 @@ class RowWidget : public QTreeWidget {
 
   private:
     bool OnBranch(QTreeWidgetItem* item, QPoint at) const {
-        return item->childCount() > 0 && at.x() < visualItemRect(item).left();
+        const bool branch = item->childCount() > 0 ||
+                            item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+        return branch && at.x() < visualItemRect(item).left();
     }
     // what: 0 press on nothing, 2 release on an item, 3 release on nothing, 4 double-click.
     void Gesture(QMouseEvent* e, int what, QTreeWidgetItem* item) {
@@ -772,6 +784,10 @@ QWidget* QtBinding::Impl::Create(ui::Control& c, QWidget* parent) {
         auto* w = new RowWidget(*this, id, parent);
         w->setHeaderHidden(true);
         auto onToggle = [this, id](QTreeWidgetItem* item, bool expanded) {
+            if (expanded && item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator) {
+                if (auto* t = Find<ui::TreeView>(id))
+                    FillTreeItem(*t, *item);
+            }
             if (syncing)
                 return;
             const std::uint64_t nodeId = item->data(0, Qt::UserRole).toULongLong();
@@ -939,51 +955,11 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         q.setUpdatesEnabled(false);
         q.clear();
         q.setIndentation(PixelsX(tree->Indentation()));
-        const auto images = tree->ImageList();
-        std::unordered_map<std::string, QIcon> icons;
-        const auto iconOf = [&](const std::string& key) -> const QIcon& {
-            auto [it, made] = icons.try_emplace(key);
-            if (made)
-                it->second = IconOf(images, key);
-            return it->second;
-        };
-        QList<QTreeWidgetItem*> roots;
-        std::vector<std::pair<ui::Node*, QTreeWidgetItem*>> stack;
-        for (auto it = tree->Nodes().Roots().rbegin(); it != tree->Nodes().Roots().rend(); ++it) {
-            stack.push_back({*it, nullptr});
-        }
-        QTreeWidgetItem* current = nullptr;
-        std::vector<QTreeWidgetItem*> expanded;
-        while (!stack.empty()) {
-            auto [node, parentItem] = stack.back();
-            stack.pop_back();
-            auto* item = new QTreeWidgetItem();
-            item->setText(0, Q(node->Text()));
-            item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(node->Id()));
-            item->setIcon(0, iconOf(node->Image()));
-            if (node->Bold()) {
-                QFont font = item->font(0);
-                font.setBold(true);
-                item->setFont(0, font);
-            }
-            if (parentItem) {
-                parentItem->addChild(item);
-            } else {
-                roots.append(item);
-            }
-            if (node->Expanded())
-                expanded.push_back(item);
-            if (node->Selected())
-                current = item;
-            const auto& children = node->ChildNodes();
-            for (auto child = children.rbegin(); child != children.rend(); ++child) {
-                stack.push_back({*child, item});
-            }
-        }
-        q.addTopLevelItems(roots);
-        for (QTreeWidgetItem* item : expanded)
+        TreeItems made = MakeTreeItems(*tree, tree->Nodes().Roots());
+        q.addTopLevelItems(made.items);
+        for (QTreeWidgetItem* item : made.expanded)
             item->setExpanded(true);
-        q.setCurrentItem(current);
+        q.setCurrentItem(made.current);
         q.setUpdatesEnabled(true);
     } else if (auto* lv = dynamic_cast<ui::ListView*>(&c)) {
         auto& q = static_cast<QTreeWidget&>(w);
@@ -1088,6 +1064,77 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         }
         cw->update();
     }
+}
+
+// The items of the nodes with what is shown below them. Below a collapsed node nothing is
+// made until it is first opened (FillTreeItem): Qt shows its indicator all the same. The
+// nodes on the way to the selected node are made at once, so that it can be the current item.
+QtBinding::Impl::TreeItems QtBinding::Impl::MakeTreeItems(const ui::TreeView& tree,
+                                                          const std::vector<ui::Node*>& nodes) {
+    const auto images = tree.ImageList();
+    std::unordered_map<std::string, QIcon> icons;
+    const auto iconOf = [&](const std::string& key) -> const QIcon& {
+        auto [it, made] = icons.try_emplace(key);
+        if (made)
+            it->second = IconOf(images, key);
+        return it->second;
+    };
+    std::unordered_set<const ui::Node*> towardsSelected;
+    if (const ui::Node* selected = tree.SelectedItem()) {
+        for (const ui::Node* n = selected->Parent(); n; n = n->Parent())
+            towardsSelected.insert(n);
+    }
+    TreeItems out;
+    std::vector<std::pair<ui::Node*, QTreeWidgetItem*>> stack;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        stack.push_back({*it, nullptr});
+    while (!stack.empty()) {
+        auto [node, parentItem] = stack.back();
+        stack.pop_back();
+        auto* item = new QTreeWidgetItem();
+        item->setText(0, Q(node->Text()));
+        item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(node->Id()));
+        item->setIcon(0, iconOf(node->Image()));
+        if (node->Bold()) {
+            QFont font = item->font(0);
+            font.setBold(true);
+            item->setFont(0, font);
+        }
+        if (parentItem) {
+            parentItem->addChild(item);
+        } else {
+            out.items.append(item);
+        }
+        if (node->Expanded())
+            out.expanded.push_back(item);
+        if (node->Selected())
+            out.current = item;
+        const auto& children = node->ChildNodes();
+        if (children.empty())
+            continue;
+        if (!node->Expanded() && !towardsSelected.contains(node)) {
+            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+            continue;
+        }
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            stack.push_back({*child, item});
+    }
+    return out;
+}
+
+// A collapsed node's item being opened gets the items below it.
+void QtBinding::Impl::FillTreeItem(ui::TreeView& tree, QTreeWidgetItem& item) {
+    item.setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    const ui::Node* node = NodeById(tree, item.data(0, Qt::UserRole).toULongLong());
+    if (!node)
+        return;
+    TreeItems made = MakeTreeItems(tree, node->ChildNodes());
+    const bool wasSyncing = syncing;
+    syncing = true;
+    item.addChildren(made.items);
+    for (QTreeWidgetItem* child : made.expanded)
+        child->setExpanded(true);
+    syncing = wasSyncing;
 }
 
 void QtBinding::Impl::SyncControl(ui::Control& c, QWidget* parent) {

@@ -289,3 +289,52 @@ TEST_F(BindingFixture, ALargeTreeIsDrawnInOneBatch) {
     EXPECT_TRUE(tree->topLevelItem(1000)->isExpanded());
     EXPECT_FALSE(tree->topLevelItem(1001)->isExpanded());
 }
+
+// Below a collapsed node the items are made when the user first opens it; Qt shows the
+// indicator before. Nodes expanded in the model below it open with it.
+TEST_F(BindingFixture, ACollapsedSubtreeIsMadeWhenFirstOpened) {
+    auto* tree = WidgetOf<QTreeWidget>(*form->tree);
+    ASSERT_NE(tree, nullptr);
+    auto& nodes = form->tree->Nodes();
+    nodes.Add("dmm", ui::Relationship::Child, "drv2", "Second driver");
+    nodes.Add("drv2", ui::Relationship::Child, "sess", "Session");
+    nodes.Item("drv2").Expanded(true);
+    binding->Sync();
+    form->log.clear();
+
+    QTreeWidgetItem* dmm = ItemOf("dmm");
+    ASSERT_NE(dmm, nullptr);
+    EXPECT_EQ(dmm->childCount(), 0);
+    EXPECT_EQ(dmm->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(ItemOf("drv"), nullptr);
+
+    // A click on the indicator opens it through Qt's own expand.
+    const QRect row = tree->visualItemRect(dmm);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - tree->indentation() / 2, row.center().y()));
+    ASSERT_EQ(dmm->childCount(), 2);
+    EXPECT_EQ(dmm->child(0)->text(0).toStdString(), "Driver");
+    QTreeWidgetItem* drv2 = dmm->child(1);
+    EXPECT_TRUE(drv2->isExpanded());
+    ASSERT_EQ(drv2->childCount(), 1);
+    EXPECT_EQ(drv2->child(0)->text(0).toStdString(), "Session");
+    EXPECT_TRUE(nodes.Item("dmm").Expanded());
+    EXPECT_EQ(form->log, (std::vector<std::string>{"Expand dmm"}));
+
+    // Drawn anew, the opened node keeps its items; the new rows can be hit.
+    binding->Sync();
+    QTreeWidgetItem* session = ItemOf("sess");
+    ASSERT_NE(session, nullptr);
+    const QPoint at = tree->visualItemRect(session).center();
+    const ui::Screen& screen = ui::App().Screen();
+    EXPECT_EQ(form->tree->HitTest(static_cast<float>(at.x()) * screen.TwipsPerPixelX(),
+                                  static_cast<float>(at.y()) * screen.TwipsPerPixelY()),
+              &nodes.Item("sess"));
+
+    // Selecting a node below a collapsed one in code makes the items on its way.
+    nodes.Item("dmm").Expanded(false);
+    form->tree->SelectedItem(&nodes.Item("sess"));
+    binding->Sync();
+    ASSERT_NE(ItemOf("sess"), nullptr);
+    EXPECT_EQ(tree->currentItem(), ItemOf("sess"));
+}
