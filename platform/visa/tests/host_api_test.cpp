@@ -221,8 +221,16 @@ TEST_F(HostApi, FindCountsTheNamesOfEveryTableItself) {
     EXPECT_EQ(FindAll("?*instr", &status), (std::vector<std::string>{"A1::INSTR", "B7::INSTR"}));
     FindAll("Q?*", &status);
     EXPECT_EQ(status, VI_ERROR_RSRC_NFOUND);
-    FindAll("(", &status);
-    EXPECT_EQ(status, VI_ERROR_INV_EXPR);
+    // A malformed expression, and one nested beyond the limit, in the pattern or the clause.
+    for (const std::string& expression :
+         {std::string("("), std::string(1000, '(') + "A1" + std::string(1000, ')'),
+          "?*{" + std::string(1000, '!') + "VI_ATTR_TMO_VALUE == 1}"}) {
+        FindAll(expression.c_str(), &status);
+        EXPECT_EQ(status, VI_ERROR_INV_EXPR) << expression.substr(0, 10);
+    }
+    // Runs of marks are one mark.
+    EXPECT_EQ(FindAll("A+++++++++++++++++++++++++++++++++++++1::INSTR", &status),
+              std::vector<std::string>{"A1::INSTR"});
 
     ViChar name[VI_FIND_BUFLEN];
     ViFindList list = VI_NULL;
