@@ -87,7 +87,7 @@ TEST_F(Tvvisa, QueriesAndAttributes) {
     EXPECT_EQ(Run({"write", "GPIB0::12::INSTR", "*RST"}, &out, &err), 0);
     EXPECT_EQ(err, "tvvisa: viOpen: VI_SUCCESS_DEV_NPRESENT\n");
     EXPECT_EQ(Run({"read", "GPIB7::1::INSTR"}, &out, &err), 1);
-    EXPECT_EQ(err, "tvvisa: viOpen: VI_ERROR_INTF_NUM_NCONFIG\n");
+    EXPECT_EQ(err, "tvvisa: viOpen: VI_ERROR_RSRC_NFOUND\n");
     EXPECT_EQ(Run({"attr", "GPIB0::5::INSTR", "VI_ATTR_NONE"}, &out, &err), 2);
     EXPECT_EQ(Run({"query", "GPIB0::5::INSTR"}, &out, &err), 2);
     EXPECT_EQ(Run({}, &out, &err), 2);

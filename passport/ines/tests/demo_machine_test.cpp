@@ -62,7 +62,8 @@ TEST_F(DemoMachine, MalformedNamesAreInvalidWhicheverPassportServesTheInterface)
         {"GPIB1::0x7::INSTR", "tvvisa: viOpen: VI_ERROR_INV_RSRC_NAME\n"},
         {"GPIB1:7:INSTR", "tvvisa: viOpen: VI_ERROR_INV_RSRC_NAME\n"},
         {"GPIB2::INTFC::40", "tvvisa: viOpen: VI_ERROR_INV_RSRC_NAME\n"},
-        {"GPIB9::5::INSTR", "tvvisa: viOpen: VI_ERROR_INTF_NUM_NCONFIG\n"},
+        // A board that no passport serves is not there.
+        {"GPIB9::5::INSTR", "tvvisa: viOpen: VI_ERROR_RSRC_NFOUND\n"},
     };
     for (const Case& c : cases) {
         int code = -1;

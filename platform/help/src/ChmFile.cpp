@@ -1,6 +1,7 @@
 #include "help/ChmFile.h"
 
 #include "ChmHeaders.h"
+#include "win/Text.h"
 
 #include <chm_lib.h>
 #include <sys/mman.h>
@@ -17,21 +18,6 @@ namespace {
 // No object of a help file is this large; a directory entry that says so is damaged.
 constexpr std::uint64_t kMaxObject = 64u << 20;
 
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-std::string LowerText(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), Lower);
-    return out;
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           LowerText(text.substr(text.size() - suffix.size())) == suffix;
-}
-
 std::uint32_t Dword(std::string_view bytes, std::size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
@@ -47,26 +33,6 @@ std::uint16_t Word(std::string_view bytes, std::size_t at) {
 // The text up to the first NUL, within the bytes.
 std::string CString(std::string_view bytes) {
     return std::string(bytes.substr(0, bytes.find('\0')));
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        code = 0xFFFD;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 std::string DecodeEntities(std::string_view text) {
@@ -97,14 +63,14 @@ std::string DecodeEntities(std::string_view text) {
                     return hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0
                                : std::isdigit(static_cast<unsigned char>(c)) != 0;
                 })) {
-                AppendUtf8(out,
-                           static_cast<std::uint32_t>(std::stoul(digits, nullptr, hex ? 16 : 10)));
+                win::AppendUtf8(
+                    out, static_cast<std::uint32_t>(std::stoul(digits, nullptr, hex ? 16 : 10)));
                 done = true;
             }
         } else {
             for (const auto& n : named) {
                 if (entity == n.name) {
-                    AppendUtf8(out, n.code);
+                    win::AppendUtf8(out, n.code);
                     done = true;
                     break;
                 }
@@ -145,7 +111,7 @@ Tag ReadTag(std::string_view html, std::size_t& at) {
                !std::isspace(static_cast<unsigned char>(html[i]))) {
             ++i;
         }
-        return LowerText(html.substr(start, i - start));
+        return win::LowerAscii(html.substr(start, i - start));
     };
     space();
     if (i < html.size() && html[i] == '/') {
@@ -273,7 +239,7 @@ bool ChmFile::Load() {
         return false;
     for (const std::string& path : objects_) {
         if (path.size() > 1 && path[0] == '/' && path[1] != '#' && path[1] != '$' &&
-            (EndsWithNoCase(path, ".htm") || EndsWithNoCase(path, ".html"))) {
+            (win::EndsWithText(path, ".htm") || win::EndsWithText(path, ".html"))) {
             topics_.push_back(path.substr(1));
         }
     }
@@ -313,9 +279,9 @@ bool ChmFile::Load() {
     }
     // Without the names in #SYSTEM, the first sitemap of each kind in the file.
     for (const std::string& path : objects_) {
-        if (contentsFile.empty() && EndsWithNoCase(path, ".hhc"))
+        if (contentsFile.empty() && win::EndsWithText(path, ".hhc"))
             contentsFile = path;
-        if (indexFile.empty() && EndsWithNoCase(path, ".hhk"))
+        if (indexFile.empty() && win::EndsWithText(path, ".hhk"))
             indexFile = path;
     }
     if (!contentsFile.empty()) {
@@ -426,7 +392,7 @@ std::vector<std::string> ChmFile::Search(const std::string& query) const {
     std::string word;
     for (char c : query + ' ') {
         if (std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80) != 0) {
-            word += Lower(c);
+            word += win::ToLowerAscii(c);
         } else if (!word.empty()) {
             words.push_back(word);
             word.clear();
@@ -439,7 +405,7 @@ std::vector<std::string> ChmFile::Search(const std::string& query) const {
         auto page = Topic(topic);
         if (!page)
             continue;
-        const std::string text = LowerText(HtmlText(*page));
+        const std::string text = win::LowerAscii(HtmlText(*page));
         if (std::all_of(words.begin(), words.end(),
                         [&](const std::string& w) { return text.find(w) != std::string::npos; })) {
             found.push_back(topic);
@@ -461,10 +427,10 @@ std::vector<SitemapEntry> ParseSitemap(std::string_view html) {
         } else if (tag.name == "/ul") {
             depth = std::max(0, depth - 1);
         } else if (tag.name == "object") {
-            inObject = LowerText(Attribute(tag, "type")) == "text/sitemap";
+            inObject = win::LowerAscii(Attribute(tag, "type")) == "text/sitemap";
             entry = SitemapEntry{std::max(0, depth - 1), {}, {}};
         } else if (tag.name == "param" && inObject) {
-            const std::string name = LowerText(Attribute(tag, "name"));
+            const std::string name = win::LowerAscii(Attribute(tag, "name"));
             if (name == "name" && entry.name.empty())
                 entry.name = Attribute(tag, "value");
             if (name == "local" && entry.local.empty())
@@ -488,7 +454,7 @@ std::string HtmlText(std::string_view html) {
         }
         const Tag tag = ReadTag(html, at);
         if (tag.name == "script" || tag.name == "style" || tag.name == "title") {
-            const std::size_t end = LowerText(html.substr(at)).find("</" + tag.name);
+            const std::size_t end = win::LowerAscii(html.substr(at)).find("</" + tag.name);
             at = end == std::string::npos ? html.size() : at + end;
         }
         raw += ' ';
@@ -506,7 +472,7 @@ std::string HtmlText(std::string_view html) {
 }
 
 std::string HtmlTitle(std::string_view html) {
-    const std::string lower = LowerText(html);
+    const std::string lower = win::LowerAscii(html);
     const std::size_t open = lower.find("<title");
     if (open == std::string::npos)
         return {};

@@ -492,7 +492,9 @@ ViStatus Host::ParseWithTables(ViSession rm, ViConstRsrc name,
         }
         anyParser = true;
     }
-    return failure;
+    // A board no passport has configured is a resource that is not there, whichever passport
+    // happened to answer last.
+    return failure == VI_ERROR_INTF_NUM_NCONFIG ? VI_ERROR_RSRC_NFOUND : failure;
 }
 
 ViStatus Host::ParseRsrc(ViSession rm, ViConstRsrc name, Parsed* parsed) {

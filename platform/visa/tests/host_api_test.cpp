@@ -189,9 +189,9 @@ TEST_F(HostApi, ParseAnswersTheFirstTableThatKnowsTheName) {
     };
     for (const Case& c :
          {Case{"A1", VI_SUCCESS, VI_INTF_ASRL, 1}, Case{"B7::INSTR", VI_SUCCESS, VI_INTF_GPIB, 7},
-          // A table that knew the form says more than one that did not.
-          Case{"C0::1", VI_ERROR_INTF_NUM_NCONFIG, 0, 0},
-          Case{"Z0", VI_ERROR_INV_RSRC_NAME, 0, 0}}) {
+          // A table that knew the form says more than one that did not; a board that no
+          // table has configured is not found.
+          Case{"C0::1", VI_ERROR_RSRC_NFOUND, 0, 0}, Case{"Z0", VI_ERROR_INV_RSRC_NAME, 0, 0}}) {
         ViUInt16 type = 0;
         ViUInt16 number = 0;
         EXPECT_EQ(viParseRsrc(rm, c.name, &type, &number), c.status) << c.name;

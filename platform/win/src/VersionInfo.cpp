@@ -132,24 +132,6 @@ BlockResult Fail(DWORD error) {
     return BlockResult{error, {}};
 }
 
-void AppendUtf8(std::uint32_t code, std::string& out) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // UTF-16 text from offset up to its terminator or limit, as UTF-8; *end receives the
 // offset after the terminator. False when no terminator comes before limit and
 // mustTerminate is set.
@@ -177,7 +159,7 @@ bool WideText(const Bytes& b, std::size_t offset, std::size_t limit, bool mustTe
         } else if (unit >= 0xDC00 && unit < 0xE000) {
             code = '?';
         }
-        AppendUtf8(code, *text);
+        AppendUtf8(*text, code);
     }
     *end = limit;
     return !mustTerminate;

@@ -5,7 +5,7 @@
 // when it unloads. FOLDER/strings.txt is the string table: one "ID<TAB>text" line per
 // string, "#" lines and blank lines ignored, with the escapes \n, \r, \t and \\ in the text.
 // Every other file of the folder becomes a named file resource under its relative path with
-// "/" separators.
+// "/" separators, except the help project in FOLDER/help.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -93,9 +93,13 @@ int main(int argc, char** argv) {
 
     std::vector<fs::path> files;
     if (fs::is_directory(folder)) {
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            if (entry.is_regular_file())
-                files.push_back(entry.path());
+        for (auto it = fs::recursive_directory_iterator(folder);
+             it != fs::recursive_directory_iterator(); ++it) {
+            // A help project is compiled into a help file of its own, not into the binary.
+            if (it->is_directory() && it.depth() == 0 && it->path().filename() == "help")
+                it.disable_recursion_pending();
+            else if (it->is_regular_file())
+                files.push_back(it->path());
         }
     }
     std::sort(files.begin(), files.end());

@@ -1,6 +1,7 @@
 // ASCII case folding: the one "without regard to case" comparison of the system.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -57,5 +58,8 @@ struct TextEqual {
 
 bool StartsWithText(std::string_view s, std::string_view prefix);
 bool EndsWithText(std::string_view s, std::string_view suffix);
+
+// Appends a code point as UTF-8; NUL, a surrogate or a value past U+10FFFF becomes U+FFFD.
+void AppendUtf8(std::string& out, std::uint32_t code);
 
 }  // namespace win
