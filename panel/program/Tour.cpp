@@ -93,15 +93,6 @@ std::string ShootInstrumentPopup(uiqt::QtBinding& binding, ui::Form& window,
     return name;
 }
 
-bool SavePicture(uiqt::QtBinding& binding, const ui::Form& form, const std::string& file) {
-    binding.Sync();
-    QWidget* widget = binding.WidgetOf(form);
-    if (widget && widget->grab().save(QString::fromStdString(file)))
-        return true;
-    std::fprintf(stderr, "tour: %s cannot be written\n", file.c_str());
-    return false;
-}
-
 // The About box, opened from the Help menu and closed by OK; then the Options dialog,
 // which is modal: it is drawn and cancelled from the event loop that runs it.
 int ShowDialogs(uiqt::QtBinding& binding, ui::Form& window, const std::string& folder) {
@@ -186,6 +177,15 @@ int ShowInstructions(uiqt::QtBinding& binding, ui::Form& window, const std::stri
 }
 
 }  // namespace
+
+bool SavePicture(uiqt::QtBinding& binding, const ui::Form& form, const std::string& file) {
+    binding.Sync();
+    QWidget* widget = binding.WidgetOf(form);
+    if (widget && widget->grab().save(QString::fromStdString(file)))
+        return true;
+    std::fprintf(stderr, "tour: %s cannot be written\n", file.c_str());
+    return false;
+}
 
 int RunTour(uiqt::QtBinding& binding, const std::string& folder) {
     ui::Form* window = ui::App().FindForm("frmConfig");

@@ -6,6 +6,9 @@
 
 #include <string>
 
+namespace ui {
+class Form;
+}
 namespace uiqt {
 class QtBinding;
 }
@@ -15,5 +18,8 @@ namespace panel {
 // Prints one line per view: the tab key, the tree's node count and the attribute rows.
 // Answers the program's exit code: 0 when every view was drawn and saved.
 int RunTour(uiqt::QtBinding& binding, const std::string& folder);
+
+// Draws the form as shown into a PNG file; says on stderr when it cannot.
+bool SavePicture(uiqt::QtBinding& binding, const ui::Form& form, const std::string& file);
 
 }  // namespace panel

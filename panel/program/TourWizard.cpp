@@ -1,5 +1,7 @@
 #include "TourWizard.h"
 
+#include "Tour.h"
+
 #include <QWidget>
 
 #include <cstdio>
@@ -20,15 +22,6 @@ namespace {
 constexpr int kNext = 3;
 constexpr int kCancel = 1;
 constexpr int kSteps[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 15, 16};
-
-bool Draw(uiqt::QtBinding& binding, const ui::Form& form, const std::string& file) {
-    binding.Sync();
-    QWidget* widget = binding.WidgetOf(form);
-    if (widget && widget->grab().save(QString::fromStdString(file)))
-        return true;
-    std::fprintf(stderr, "tour: %s cannot be written\n", file.c_str());
-    return false;
-}
 
 // The step whose page is in view.
 int StepShown(const ui::Form& wizard) {
@@ -56,7 +49,7 @@ int TourWizard(uiqt::QtBinding& binding, ui::Form& window, const std::string& fo
     }
     if (ui::Form* splash = ui::App().FindForm("frmStarting")) {
         splash->Show();
-        failures += !Draw(binding, *splash, folder + "/wizard-splash.png");
+        failures += !SavePicture(binding, *splash, folder + "/wizard-splash.png");
         splash->Hide();
     }
     for (int n = 1; n <= 12; ++n) {
@@ -66,7 +59,7 @@ int TourWizard(uiqt::QtBinding& binding, ui::Form& window, const std::string& fo
             name->Text("");
             ui::UserInput::TypeText(*name, "My DMM");
         }
-        failures += !Draw(
+        failures += !SavePicture(
             binding, *wizard,
             folder + "/wizard-" + std::to_string(n) + "-step" + std::to_string(step) + ".png");
         ++drawn;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "PassOver.h"
 #include "com/ComError.h"
 #include "ui/Constants.h"
 #include "ui/Form.h"
@@ -20,15 +21,6 @@ int ToByte(int value) {
     if (value < 0 || value > 255)
         throw com::ComError::Runtime(6);
     return value;
-}
-
-// Layout never fails: a move that cannot be done is left out and the next one runs.
-void Step(const std::function<void()>& move) {
-    try {
-        move();
-    } catch (const com::ComError&) {
-        // A negative size: this part stays where it is.
-    }
 }
 
 }  // namespace
@@ -130,17 +122,17 @@ void SplitPanel::Layout() {
     if (!horizontal_) {
         const float a = (w - s) * f, b = (w - s) * (1 - f);
         if (control1_)
-            Step([&] { control1_->Move(0, 0, a, h); });
+            PassOver([&] { control1_->Move(0, 0, a, h); });
         if (control2_)
-            Step([&] { control2_->Move(a + s, 0, b, h); });
-        Step([&] { splitter_->Move(a, 0, s, h); });
+            PassOver([&] { control2_->Move(a + s, 0, b, h); });
+        PassOver([&] { splitter_->Move(a, 0, s, h); });
     } else {
         const float a = (h - s) * f, b = (h - s) * (1 - f);
         if (control1_)
-            Step([&] { control1_->Move(0, 0, w, a); });
+            PassOver([&] { control1_->Move(0, 0, w, a); });
         if (control2_)
-            Step([&] { control2_->Move(0, a + s, w, b); });
-        Step([&] { splitter_->Move(0, a, w, s); });
+            PassOver([&] { control2_->Move(0, a + s, w, b); });
+        PassOver([&] { splitter_->Move(0, a, w, s); });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "panel/formHelp.h"
 
 #include "InstructionsViewer.h"
+#include "PassOver.h"
 
 #include "com/ComError.h"
 #include "com/Dispatch.h"
@@ -18,15 +19,6 @@ namespace panel {
 namespace {
 
 constexpr std::int32_t kLookupInterval = 250;
-
-// A step whose failure is passed over; the next one runs.
-template <typename F>
-void Passed(F&& step) {
-    try {
-        step();
-    } catch (const com::ComError&) {
-    }
-}
 
 }  // namespace
 
@@ -79,8 +71,8 @@ std::shared_ptr<ui::Control> formHelp::Viewer() const {
 
 void formHelp::Form_Load() {
     contextShown_ = 0;
-    Passed([this] { main_.History(std::make_shared<clsHistory>()); });
-    Passed([this] { Caption(store::StoreText(11)); });
+    PassOver([this] { main_.History(std::make_shared<clsHistory>()); });
+    PassOver([this] { Caption(store::StoreText(11)); });
 }
 
 bool formHelp::ShowInstructions() {
@@ -113,7 +105,7 @@ void formHelp::HideInstructions() {
 void formHelp::Form_Resize() {
     if (WindowState() == ui::WindowState::Minimized)
         return;
-    Passed([this] {
+    PassOver([this] {
         auto toolbar = Get<ui::Toolbar>("tbHelpNavigation");
         toolbar->Width(ScaleWidth());
         auto viewer = Get<ui::Control>("HelpXtender1");
@@ -123,8 +115,8 @@ void formHelp::Form_Resize() {
 }
 
 void formHelp::Form_QueryUnload(int& /*cancel*/, int /*unloadMode*/) {
-    Passed([this] { main_.HideInstructionViewer(); });
-    Passed([this] {
+    PassOver([this] { main_.HideInstructionViewer(); });
+    PassOver([this] {
         auto timer = Get<ui::Timer>("timerContextLookup");
         timer->Enabled(false);
         timer->Interval(0);
@@ -133,25 +125,25 @@ void formHelp::Form_QueryUnload(int& /*cancel*/, int /*unloadMode*/) {
 
 void formHelp::timerContextLookup_Timer() {
     bool view = false;
-    Passed([&] { view = main_.ViewInstructions(); });
+    PassOver([&] { view = main_.ViewInstructions(); });
     if (!view)
         return;
     std::int32_t context = contextShown_;
-    Passed([&] { context = main_.CurrentHelpContext(); });
+    PassOver([&] { context = main_.CurrentHelpContext(); });
     if (context == contextShown_)
         return;
     contextShown_ = context;
-    Passed([&] {
+    PassOver([&] {
         instructions::ShowMapNumber(*Get<ui::Control>("HelpXtender1"), context,
                                     GetHelpFilePath(main_.HelpFile()));
     });
 }
 
 void formHelp::HelpXtender1_OnNavComplete() {
-    Passed([this] {
+    PassOver([this] {
         instructions::AddShownTopic(*Get<ui::Control>("HelpXtender1"), main_.History().get());
     });
-    Passed([this] {
+    PassOver([this] {
         instructions::UpdateHistoryButtons(*Get<ui::Toolbar>("tbHelpNavigation"),
                                            main_.History().get());
     });

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "PassOver.h"
 #include "com/ComError.h"
 #include "panel/IviConfigView.h"
 #include "panel/SplitPanel.h"
@@ -37,15 +38,6 @@ constexpr float kDesignWidth = 10800;
 constexpr float kDesignHeight = 7800;
 constexpr float kStatusBarHeight = 330;
 constexpr float kInstructionsWidth = 3600;
-
-// One step of a sequence that goes on when a step fails.
-void Step(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const com::ComError&) {
-        // The step is passed over; the next one runs.
-    }
-}
 
 }  // namespace
 
@@ -204,42 +196,42 @@ void frmConfig::Form_Initialize() {
 }
 
 void frmConfig::Form_Load() {
-    Step([this] {
+    PassOver([this] {
         Get<ui::Timer>("timerContextLookup")->Enabled(false);
         Get<ui::Timer>("timerShowWizard")->Enabled(false);
     });
-    Step([this] { InitializeHelpSystem(); });
-    Step([this] { ShowStatusLogo(); });
-    Step([this] { BuildViewMenus(); });
-    Step([this] { LoadEmbeddedViewer(); });
-    Step([this] { LayOutControls(); });
-    Step([this] { configurator_ = NewConfigurator(); });
-    Step([this] { TakeTheEditLock(); });
-    Step([this] {
+    PassOver([this] { InitializeHelpSystem(); });
+    PassOver([this] { ShowStatusLogo(); });
+    PassOver([this] { BuildViewMenus(); });
+    PassOver([this] { LoadEmbeddedViewer(); });
+    PassOver([this] { LayOutControls(); });
+    PassOver([this] { configurator_ = NewConfigurator(); });
+    PassOver([this] { TakeTheEditLock(); });
+    PassOver([this] {
         if (!configurator_)
             throw com::ComError::Runtime(91);
         visaConfig_ = configurator_->GetVisaConfig();
         iviConfig_ = configurator_->GetIviConfig();
     });
-    Step([this] { BindTheView(); });
-    Step([this] { LoadViewSettings(); });
-    Step([this] { ApplyViewTabs(); });
-    Step([this] { RestoreSelectedView(); });
-    Step([this] {
+    PassOver([this] { BindTheView(); });
+    PassOver([this] { LoadViewSettings(); });
+    PassOver([this] { ApplyViewTabs(); });
+    PassOver([this] { RestoreSelectedView(); });
+    PassOver([this] {
         instructionsShown_ = ViewInstructions();
         helpContext_ = 1;
     });
-    Step([this] { SelectDriverForm(); });
-    Step([this] { OpenOrHideInstructionsAtLoad(); });
-    Step([this] { RestoreWindowPlacement(); });
-    Step([this] { PlaceTheWindowAtLoad(); });
-    Step([this] {
+    PassOver([this] { SelectDriverForm(); });
+    PassOver([this] { OpenOrHideInstructionsAtLoad(); });
+    PassOver([this] { RestoreWindowPlacement(); });
+    PassOver([this] { PlaceTheWindowAtLoad(); });
+    PassOver([this] {
         auto list = Get<ui::ListView>("lvAttributes");
         list->ColumnHeaders().Item(1).Width(list->Width() * 0.4f);
     });
-    Step([this] { UpdateCaption(); });
-    Step([this] { StartTheWizardIfAsked(); });
-    Step([this] { GetMenu("menuViewConfigWiz").Visible(false); });
+    PassOver([this] { UpdateCaption(); });
+    PassOver([this] { StartTheWizardIfAsked(); });
+    PassOver([this] { GetMenu("menuViewConfigWiz").Visible(false); });
     loading_ = false;
 }
 
@@ -294,37 +286,37 @@ void frmConfig::Form_Resize() {
     const float innerWidth = ScaleWidth();
     const float innerHeight = ScaleHeight();
     float statusHeight = 0;
-    Step([&] { statusHeight = Get<ui::StatusBar>("sbUserFeedback")->Height(); });
+    PassOver([&] { statusHeight = Get<ui::StatusBar>("sbUserFeedback")->Height(); });
     if (instructionsShown_ && instructionsDocked_) {
-        Step([&] {
+        PassOver([&] {
             auto pane = Get<ui::Frame>("frameInstructions");
             pane->Height(innerHeight - statusHeight);
             pane->Left(innerWidth - pane->Width());
         });
-        Step([&] {
+        PassOver([&] {
             auto pane = Get<ui::Frame>("frameInstructions");
             Get<ui::Toolbar>("toolInstructions")->Width(pane->Width());
         });
-        Step([&] {
+        PassOver([&] {
             auto pane = Get<ui::Frame>("frameInstructions");
             const float toolbar = Get<ui::Toolbar>("toolInstructions")->Height();
             Get<ui::Control>("HelpXtender1")
                 ->Move(0, toolbar, pane->Width(), pane->Height() - toolbar);
         });
-        Step([&] {
+        PassOver([&] {
             auto pane = Get<ui::Frame>("frameInstructions");
             auto frame = Get<ui::Frame>("frameConfigurator");
             frame->Height(pane->Height());
             frame->Width(innerWidth - (Width() - innerWidth) - pane->Width());
         });
     } else {
-        Step([&] {
+        PassOver([&] {
             auto frame = Get<ui::Frame>("frameConfigurator");
             frame->Height(innerHeight - statusHeight);
             frame->Width(innerWidth);
         });
     }
-    Step([this] {
+    PassOver([this] {
         auto frame = Get<ui::Frame>("frameConfigurator");
         auto tabs = Get<ui::TabStrip>("TabStrip1");
         tabs->Height(frame->Height());

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "InstructionsViewer.h"
+#include "PassOver.h"
 #include "com/ComError.h"
 #include "help/HelpViewer.h"
 #include "panel/CHelp.h"
@@ -26,15 +27,6 @@ namespace {
 // The help file bears the program's name.
 constexpr const char* kHelpFileStem = "TVCfgLib";
 constexpr std::int32_t kLookupInterval = 250;
-
-// A step whose failure is passed over; the next one runs.
-template <typename F>
-void Passed(F&& step) {
-    try {
-        step();
-    } catch (const com::ComError&) {
-    }
-}
 
 // Runs the change with the window in the normal state, maximising it again after.
 template <typename F>
@@ -115,7 +107,7 @@ void frmConfig::LoadEmbeddedViewer() {
     embeddedViewer_ = help_ && help_->HelpType() == CHelp::HelpHtmlHelp;
     if (!embeddedViewer_)
         return;
-    Passed([this] {
+    PassOver([this] {
         auto viewer =
             Get<ui::Frame>("frameInstructions")->AddByProgId(help::kViewerProgId, "HelpXtender1");
         viewer->Visible(true);
@@ -126,7 +118,7 @@ void frmConfig::LoadEmbeddedViewer() {
                 HelpXtender1_OnNavComplete();
         });
     });
-    Passed([this] {
+    PassOver([this] {
         formHelp_ = std::make_shared<formHelp>(*this);
         formHelp_->Load();
     });
@@ -206,7 +198,7 @@ void frmConfig::ShowHelpWindowTopic() {
     const std::int32_t shown = help_ ? help_->ShowTopicByContextID(helpContext_) : 0;
     instructionsContextShown_ = helpContext_;
     if (shown == 0)
-        Passed([this] { SetFocus(); });
+        PassOver([this] { SetFocus(); });
     StartContextLookup();
 }
 
@@ -260,16 +252,16 @@ void frmConfig::timerContextLookup_Timer() {
         return;
     instructionsContextShown_ = context;
     if (embeddedViewer_) {
-        Passed([&] {
+        PassOver([&] {
             instructions::ShowMapNumber(*Get<ui::Control>("HelpXtender1"), context,
                                         GetHelpFilePath(helpFile_));
         });
         return;
     }
     std::int32_t shown = 0;
-    Passed([&] { shown = help_ ? help_->ShowTopicByContextID(context) : 0; });
+    PassOver([&] { shown = help_ ? help_->ShowTopicByContextID(context) : 0; });
     if (shown == 0)
-        Passed([this] { SetFocus(); });
+        PassOver([this] { SetFocus(); });
 }
 
 void frmConfig::toolInstructions_ButtonClick(ui::ToolbarButton& button) {
@@ -281,7 +273,7 @@ void frmConfig::toolInstructions_ButtonClick(ui::ToolbarButton& button) {
 }
 
 void frmConfig::HelpXtender1_OnNavComplete() {
-    Passed(
+    PassOver(
         [this] { instructions::AddShownTopic(*Get<ui::Control>("HelpXtender1"), history_.get()); });
     UpdateHistoryButtons();
 }
