@@ -1,6 +1,7 @@
 #include "store/Key.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "com/ComError.h"
 #include "store/KeyCollection.h"
@@ -25,7 +26,7 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 struct Rule {
-    const char* name;
+    std::string_view name;
     std::int32_t type;
     std::int32_t context;
 };
@@ -115,7 +116,8 @@ void Key::ParseRawData() {
     }
 
     std::string_view text;
-    const auto semicolon = line.find(';', commentFrom);
+    const auto semicolon =
+        firstSemicolon >= commentFrom ? firstSemicolon : line.find(';', commentFrom);
     if (semicolon != std::string_view::npos) {
         commentColumn_ = static_cast<std::int32_t>(semicolon + 1);
         comment_.assign(line.substr(semicolon));

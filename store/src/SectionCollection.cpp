@@ -78,6 +78,12 @@ void SectionCollection::Clear() {
     byKey_.clear();
 }
 
+void SectionCollection::Reserve(std::size_t count) {
+    sections_.reserve(count);
+    members_.reserve(count);
+    byKey_.reserve(count);
+}
+
 std::size_t SectionCollection::CheckedIndex(std::int32_t index) const {
     if (index < 1 || index > Count())
         throw com::ComError::Runtime(9);

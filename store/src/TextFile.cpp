@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "com/ComError.h"
 #include "com/Text.h"
 #include "store/Section.h"
 #include "store/SectionCollection.h"
@@ -54,10 +55,20 @@ bool IsSectionHeader(const std::string& line) {
 bool ReadSections(std::string_view text, SectionCollection& sections) {
     if (text.empty())
         return false;
+    // One section a header, and one before the first header.
+    std::size_t headers = 1;
+    for (auto at = text.find("\n["); at != std::string_view::npos; at = text.find("\n[", at + 2))
+        ++headers;
+    sections.Reserve(headers + 1);
+    // A name filed already (457) fails the read.
     const auto file = [&](const SectionPtr& section) {
-        if (sections.Exists(section->Name()))
+        try {
+            sections.Add(section, section->Name());
+        } catch (const com::ComError& e) {
+            if (e.Number() != 457)
+                throw;
             return false;
-        sections.Add(section, section->Name());
+        }
         return true;
     };
     LineReader lines(text);

@@ -36,6 +36,8 @@ class SectionCollection {
     void Remove(std::int32_t index);
     void Remove(const std::string& key);
     void Clear();
+    // Room for that many sections, so that filing them does not grow the collection anew.
+    void Reserve(std::size_t count);
 
     using const_iterator = std::vector<SectionPtr>::const_iterator;
     const_iterator begin() const { return sections_.begin(); }
