@@ -11,6 +11,9 @@ namespace {
 
 // Up to this many keys a walk finds a name faster than a hash would.
 constexpr std::size_t kIndexFrom = 24;
+// Room the first key makes: most sections hold a few keys, so the vector does not grow
+// one by one.
+constexpr std::size_t kFirstRoom = 4;
 
 }  // namespace
 
@@ -25,6 +28,8 @@ void KeyCollection::Add(KeyPtr key) {
         throw com::ComError::Runtime(457);
     key->owner_ = this;
     key->order_ = nextOrder_++;
+    if (keys_.capacity() == 0)
+        keys_.reserve(kFirstRoom);
     keys_.push_back(std::move(key));
     if (byName_) {
         Index(keys_.back().get());
