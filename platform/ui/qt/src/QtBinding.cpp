@@ -783,6 +783,9 @@ QWidget* QtBinding::Impl::Create(ui::Control& c, QWidget* parent) {
     if (auto* tree = dynamic_cast<ui::TreeView*>(&c)) {
         auto* w = new RowWidget(*this, id, parent);
         w->setHeaderHidden(true);
+        // A node's row is one line of text beside its image: with every row as high as the
+        // first, laying the tree out asks no row for its height.
+        w->setUniformRowHeights(true);
         auto onToggle = [this, id](QTreeWidgetItem* item, bool expanded) {
             if (expanded && item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator) {
                 if (auto* t = Find<ui::TreeView>(id))
