@@ -240,7 +240,8 @@ struct QtBinding::Impl {
         if (syncing || scheduled)
             return;
         scheduled = true;
-        QTimer::singleShot(0, [this] {
+        // Bound to a member, the call is dropped with the binding.
+        QTimer::singleShot(0, &clockTimer, [this] {
             if (scheduled)
                 self.Sync();
         });
