@@ -129,6 +129,13 @@ int ShowDialogs(uiqt::QtBinding& binding, ui::Form& window, const std::string& f
 // The instructions: docked beside the configuration (after one tick of the window's
 // timer, which shows the topic of the help context), then floating in their own window,
 // then docked again; and the help window of Help, Contents. Prints the topics shown.
+// One tick of the form's help-context timer, as 250 ms of a user's time would give: the
+// instructions then show the topic of what has the focus.
+void TickContextLookup(ui::Form& form) {
+    if (auto* timer = dynamic_cast<ui::Timer*>(form.Find("timerContextLookup")))
+        timer->OnTimer.Raise();
+}
+
 int ShowInstructions(uiqt::QtBinding& binding, ui::Form& window, const std::string& folder) {
     int failures = 0;
     const auto topic = [](ui::Form& form) {
@@ -137,11 +144,7 @@ int ShowInstructions(uiqt::QtBinding& binding, ui::Form& window, const std::stri
                             .ToString()
                       : std::string("-");
     };
-    const auto tick = [](ui::Form& form) {
-        if (auto* timer = dynamic_cast<ui::Timer*>(form.Find("timerContextLookup")))
-            timer->OnTimer.Raise();
-    };
-    tick(window);
+    TickContextLookup(window);
     failures += !SavePicture(binding, window, folder + "/instructions-docked.png");
     const std::string docked = topic(window);
     ui::Form* floating = nullptr;
@@ -218,13 +221,9 @@ int RunTour(uiqt::QtBinding& binding, const std::string& folder) {
         const auto& roots = tree->Nodes().Roots();
         if (!roots.empty() && roots[0]->Child())
             ui::UserInput::ClickNode(*roots[0]->Child());
-        binding.Sync();
+        TickContextLookup(*window);
         const std::string file = folder + "/panel-" + std::to_string(n) + "-" + tab->Key() + ".png";
-        QWidget* widget = binding.WidgetOf(*window);
-        if (!widget || !widget->grab().save(QString::fromStdString(file))) {
-            std::fprintf(stderr, "tour: %s cannot be written\n", file.c_str());
-            ++failures;
-        }
+        failures += !SavePicture(binding, *window, file);
         std::printf("%s %d %d\n", tab->Key().c_str(), tree->Nodes().Count(),
                     list->ListItems().Count());
     }
