@@ -7,26 +7,15 @@
 #include <filesystem>
 
 #include "FormsTesting.h"
+#include "testing/QtTestApplication.h"
 #include "ui/TreeView.h"
 #include "uiqt/QtBinding.h"
 #include "wizforms/formTestInstrConfig.h"
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "wizard_forms_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-  private:
-    QApplication* app_ = nullptr;
-};
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(
+    new testing_support::QtTestApplication("wizard_forms_tests"));
 
 struct TestWindowPicture : forms_testing::WizardFixture {};
 

@@ -8,26 +8,15 @@
 
 #include "help/HelpViewer.h"
 #include "helpqt/ViewerWidget.h"
+#include "testing/QtTestApplication.h"
 #include "testing/UiDriver.h"
 #include "ui/Form.h"
 #include "uiqt/QtBinding.h"
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "platform_helpqt_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-  private:
-    QApplication* app_ = nullptr;
-};
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(
+    new testing_support::QtTestApplication("platform_helpqt_tests"));
 
 class ViewerForm : public ui::Form {
   public:

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/QtTestApplication.h"
 #include "ui/Application.h"
 #include "ui/CommandButton.h"
 #include "ui/Form.h"
@@ -24,22 +25,8 @@
 
 namespace {
 
-// One QApplication for the whole process, made before the first test and gone after
-// the last.
-class QtEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "platform_uiqt_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-  private:
-    QApplication* app_ = nullptr;
-};
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(
+    new testing_support::QtTestApplication("platform_uiqt_tests"));
 
 // A small form: a tree, two tabs, a button that pops a menu up, a label and a menu bar.
 class SampleForm : public ui::Form {
