@@ -15,7 +15,7 @@ KeyPtr Section::AddKeys(const std::string& rawLine) {
     try {
         key = std::make_shared<Key>(rawLine);
         // The later line of a name replaces the earlier one, in the earlier one's place.
-        if (const std::int32_t existing = keys_.IndexOf(key->Name())) {
+        if (const std::int32_t existing = keys_.IndexOf(key->NameView())) {
             keys_.Item(existing)->rawData(rawLine);
         } else {
             keys_.Add(key);
@@ -40,11 +40,19 @@ void Section::AddAKey(const KeyPtr& key) {
     key->Parent(this);
 }
 
-void Section::SetName(const std::string& name) {
-    if (name.find('\r') != std::string::npos)
+void Section::SetName(std::string_view name) {
+    if (name.find('\r') != std::string_view::npos)
         throw com::ComError::Runtime(5, "Section");
-    name_ = name;
-    SplitSectionName(name_, sectionType_, displayName_);
+    name_.assign(name);
+    // As SplitSectionName: the type word before the first "->", the own name after it.
+    const std::string_view whole = name_;
+    const auto arrow = whole.find("->");
+    sectionType_.assign(whole.substr(0, arrow));
+    if (arrow == std::string_view::npos) {
+        displayName_.clear();
+    } else {
+        displayName_.assign(whole.substr(arrow + 2));
+    }
     isNotASection_ = name_.empty();
     hasHeader_ = true;
 }

@@ -14,14 +14,17 @@ void SectionCollection::Insert(std::int32_t position, SectionPtr section, const 
         throw com::ComError::Runtime(9);
     if (!section)
         throw com::ComError::Runtime(91);
+    static const std::string kNoKey;
+    const std::string* member = &kNoKey;
     if (!key.empty()) {
-        if (!byKey_.emplace(key, section).second) {
+        const auto [filed, made] = byKey_.try_emplace(key, section);
+        if (!made)
             throw com::ComError::Runtime(457);
-        }
+        member = &filed->first;
     }
     const auto at = static_cast<std::ptrdiff_t>(position - 1);
     sections_.insert(sections_.begin() + at, std::move(section));
-    members_.insert(members_.begin() + at, key);
+    members_.insert(members_.begin() + at, member);
 }
 
 SectionPtr SectionCollection::Find(const std::string& key) const {
@@ -57,13 +60,13 @@ const SectionPtr& SectionCollection::Item(const std::string& key) const {
 }
 
 const std::string& SectionCollection::KeyAt(std::int32_t index) const {
-    return members_[CheckedIndex(index)];
+    return *members_[CheckedIndex(index)];
 }
 
 void SectionCollection::Remove(std::int32_t index) {
     const std::size_t at = CheckedIndex(index);
-    if (!members_[at].empty())
-        byKey_.erase(members_[at]);
+    if (!members_[at]->empty())
+        byKey_.erase(byKey_.find(*members_[at]));
     sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(at));
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(at));
 }

@@ -25,7 +25,7 @@ bool SameFile(const std::string& a, const std::string& b);
 class LineReader {
   public:
     explicit LineReader(std::string_view text) : text_(text) {}
-    bool Next(std::string& line);
+    bool Next(std::string_view& line);
 
   private:
     std::string_view text_;
@@ -33,13 +33,16 @@ class LineReader {
 };
 
 // A header is "[" ... "]" exactly: nothing is trimmed.
-bool IsSectionHeader(const std::string& line);
+bool IsSectionHeader(std::string_view line);
 
 // Files the lines of a configuration file's text into sections, each under its name: the
 // lines before the first header form a section without a name, written without a header.
 // False when the text is empty or names a section twice (without regard to case); the
-// sections filed before that stay.
-bool ReadSections(std::string_view text, SectionCollection& sections);
+// sections filed before that stay. The keys read hold their lines in one block with the text.
+bool ReadSections(std::string text, SectionCollection& sections);
+inline bool ReadSections(std::string_view text, SectionCollection& sections) {
+    return ReadSections(std::string(text), sections);
+}
 
 // Files that held configuration a store failed to read: saving over one would lose what it
 // held, so the stores refuse to.

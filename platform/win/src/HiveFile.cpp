@@ -176,10 +176,11 @@ bool HiveFile::TakeHeld() {
 }
 
 HiveFile::HiveFile(HKEY root, bool forWrite)
-    : root_(root), forWrite_(forWrite), folder_(RegistryFolder()) {
+    : root_(root), forWrite_(forWrite) {
     tree_ = &empty_;
     if (TakeHeld())
         return;
+    folder_ = RegistryFolder();
     // A write takes the lock afresh: the same process's kept lock would block it.
     LetGo(root_);
     const fs::path& folder = folder_;

@@ -48,7 +48,9 @@ class SectionCollection {
     std::size_t KeyIndex(const std::string& key) const;
 
     std::vector<SectionPtr> sections_;
-    std::vector<std::string> members_;  // the key of each section, parallel to sections_
+    // The key of each section, parallel to sections_: the map's own copy of it, or an empty
+    // text (a map's keys stay where they are while the map grows).
+    std::vector<const std::string*> members_;
     // key -> section, keys compared without regard to case
     std::unordered_map<std::string, SectionPtr, win::TextHash, win::TextEqual> byKey_;
 };
