@@ -1,9 +1,26 @@
 #include "store/SectionCollection.h"
 
+#include <bit>
+
 #include "com/ComError.h"
 #include "com/Text.h"
 
 namespace store {
+
+namespace {
+
+constexpr std::uint64_t kLowHalf = 0xFFFFFFFFull;
+
+// The case-blind hash, its bits mixed so that the low ones pick slots well.
+std::uint64_t Hash(std::string_view key) {
+    std::uint64_t h = win::TextHash{}(key);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return h;
+}
+
+}  // namespace
 
 void SectionCollection::Add(SectionPtr section, const std::string& key) {
     Insert(Count() + 1, std::move(section), key);
@@ -14,38 +31,34 @@ void SectionCollection::Insert(std::int32_t position, SectionPtr section, const 
         throw com::ComError::Runtime(9);
     if (!section)
         throw com::ComError::Runtime(91);
-    static const std::string kNoKey;
-    const std::string* member = &kNoKey;
-    if (!key.empty()) {
-        const auto [filed, made] = byKey_.try_emplace(key, section);
-        if (!made)
-            throw com::ComError::Runtime(457);
-        member = &filed->first;
+    if (!key.empty() && Position(key) != std::string::npos)
+        throw com::ComError::Runtime(457);
+    const auto at = static_cast<std::size_t>(position - 1);
+    const bool last = at == sections_.size();
+    sections_.insert(sections_.begin() + static_cast<std::ptrdiff_t>(at), std::move(section));
+    members_.insert(members_.begin() + static_cast<std::ptrdiff_t>(at), key);
+    if (key.empty()) {
+        if (!last)
+            Rebuild(keyed_);
+        return;
     }
-    const auto at = static_cast<std::ptrdiff_t>(position - 1);
-    sections_.insert(sections_.begin() + at, std::move(section));
-    members_.insert(members_.begin() + at, member);
+    ++keyed_;
+    if (!last || keyed_ * 2 > slots_.size()) {
+        // Positions after it moved on, or the index is full.
+        Rebuild(keyed_);
+    } else {
+        Place(at);
+    }
 }
 
 SectionPtr SectionCollection::Find(const std::string& key) const {
-    if (key.empty())
-        return nullptr;
-    const auto it = byKey_.find(key);
-    return it == byKey_.end() ? nullptr : it->second;
+    const std::size_t at = Position(key);
+    return at == std::string::npos ? nullptr : sections_[at];
 }
 
 std::int32_t SectionCollection::IndexOf(const std::string& key) const {
-    if (key.empty())
-        return 0;
-    const auto it = byKey_.find(key);
-    if (it == byKey_.end())
-        return 0;
-    // Positions shift as sections come and go, so the index keeps only the section.
-    for (std::size_t i = sections_.size(); i-- > 0;) {
-        if (sections_[i] == it->second)
-            return static_cast<std::int32_t>(i) + 1;
-    }
-    return 0;
+    const std::size_t at = Position(key);
+    return at == std::string::npos ? 0 : static_cast<std::int32_t>(at) + 1;
 }
 
 const SectionPtr& SectionCollection::Item(std::int32_t index) const {
@@ -53,22 +66,23 @@ const SectionPtr& SectionCollection::Item(std::int32_t index) const {
 }
 
 const SectionPtr& SectionCollection::Item(const std::string& key) const {
-    const auto it = key.empty() ? byKey_.end() : byKey_.find(key);
-    if (it == byKey_.end())
+    const std::size_t at = Position(key);
+    if (at == std::string::npos)
         throw com::ComError::Runtime(5);
-    return it->second;
+    return sections_[at];
 }
 
 const std::string& SectionCollection::KeyAt(std::int32_t index) const {
-    return *members_[CheckedIndex(index)];
+    return members_[CheckedIndex(index)];
 }
 
 void SectionCollection::Remove(std::int32_t index) {
     const std::size_t at = CheckedIndex(index);
-    if (!members_[at]->empty())
-        byKey_.erase(byKey_.find(*members_[at]));
+    if (!members_[at].empty())
+        --keyed_;
     sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(at));
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(at));
+    Rebuild(keyed_);
 }
 
 void SectionCollection::Remove(const std::string& key) {
@@ -76,15 +90,53 @@ void SectionCollection::Remove(const std::string& key) {
 }
 
 void SectionCollection::Clear() {
+    // In file order: the sections go one after the other as they lie in memory.
     sections_.clear();
     members_.clear();
-    byKey_.clear();
+    slots_.clear();
+    keyed_ = 0;
 }
 
 void SectionCollection::Reserve(std::size_t count) {
     sections_.reserve(count);
     members_.reserve(count);
-    byKey_.reserve(count);
+    if (count * 2 > slots_.size())
+        Rebuild(count);
+}
+
+std::size_t SectionCollection::Position(std::string_view key) const {
+    if (key.empty() || slots_.empty())
+        return std::string::npos;
+    const std::uint64_t hash = Hash(key);
+    const std::uint64_t tag = hash & ~kLowHalf;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i]; i = (i + 1) & mask) {
+        const std::uint64_t slot = slots_[i];
+        if ((slot & ~kLowHalf) != tag)
+            continue;
+        const std::size_t at = (slot & kLowHalf) - 1;
+        if (com::SameText(members_[at], key))
+            return at;
+    }
+    return std::string::npos;
+}
+
+void SectionCollection::Place(std::size_t position) {
+    const std::uint64_t hash = Hash(members_[position]);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i])
+        i = (i + 1) & mask;
+    slots_[i] = (hash & ~kLowHalf) | (position + 1);
+}
+
+void SectionCollection::Rebuild(std::size_t room) {
+    // At most half the slots in use keeps probes short.
+    slots_.assign(std::bit_ceil(std::max<std::size_t>(room * 2, 8)), 0);
+    for (std::size_t at = 0; at < members_.size(); ++at) {
+        if (!members_[at].empty())
+            Place(at);
+    }
 }
 
 std::size_t SectionCollection::CheckedIndex(std::int32_t index) const {
