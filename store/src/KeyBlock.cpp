@@ -1,6 +1,8 @@
 #include "KeyBlock.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "store/KeyCollection.h"
 #include "store/Section.h"
@@ -9,24 +11,35 @@ namespace store {
 
 namespace {
 
-// Keys a chunk holds at most: small enough to come from the heap, not from a mapping of its
-// own that is mapped and unmapped with each read.
-constexpr std::size_t kChunkKeys = 1024;
+// Chunks grow from a few keys to as many as come from the heap rather than from a mapping
+// of their own, which would be mapped and unmapped with each read.
+constexpr std::size_t kFirstChunk = 16;
+constexpr std::size_t kLargestChunk = 1024;
 
 }  // namespace
 
-KeyBlock::KeyBlock(std::string text) : text_(std::move(text)) {
-    // A line ends at each CR, and a last one may end without.
-    left_ = static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\r')) + 1;
+KeyBlock::~KeyBlock() {
+    std::allocator<Key> room;
+    for (const Chunk& chunk : chunks_) {
+        std::destroy_n(chunk.keys, chunk.made);
+        room.deallocate(chunk.keys, chunk.size);
+    }
 }
 
 Key& KeyBlock::Free() {
-    if (chunks_.empty() || used_ == chunkSize_) {
-        chunkSize_ = std::min(std::max<std::size_t>(left_, 1), kChunkKeys);
-        chunks_.push_back(std::make_unique<Key[]>(chunkSize_));
+    if (chunks_.empty() || used_ == chunks_.back().size) {
+        const std::size_t size =
+            chunks_.empty() ? kFirstChunk : std::min(chunks_.back().size * 2, kLargestChunk);
+        chunks_.reserve(chunks_.size() + 1);
+        chunks_.push_back({std::allocator<Key>().allocate(size), 0, size});
         used_ = 0;
     }
-    return chunks_.back()[used_];
+    Chunk& chunk = chunks_.back();
+    if (chunk.made == used_) {
+        new (chunk.keys + used_) Key();
+        ++chunk.made;
+    }
+    return chunk.keys[used_];
 }
 
 void KeyBlock::File(const std::shared_ptr<KeyBlock>& block, Section& section,
@@ -42,8 +55,6 @@ void KeyBlock::File(const std::shared_ptr<KeyBlock>& block, Section& section,
         return;
     }
     block->Take();
-    if (block->left_)
-        --block->left_;
     keys.Add(KeyPtr(block, &key));
     key.Parent(&section);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/Key.h"
@@ -16,7 +17,8 @@ class Section;
 
 class KeyBlock {
   public:
-    explicit KeyBlock(std::string text);
+    explicit KeyBlock(std::string text) : text_(std::move(text)) {}
+    ~KeyBlock();
     KeyBlock(const KeyBlock&) = delete;
     KeyBlock& operator=(const KeyBlock&) = delete;
 
@@ -32,11 +34,16 @@ class KeyBlock {
     Key& Free();
     void Take() { ++used_; }
 
+    // Keys are made in a chunk's room as they are first needed.
+    struct Chunk {
+        Key* keys;
+        std::size_t made;
+        std::size_t size;
+    };
+
     std::string text_;
-    std::vector<std::unique_ptr<Key[]>> chunks_;
-    std::size_t chunkSize_ = 0;
-    std::size_t used_ = 0;  // in the last chunk
-    std::size_t left_ = 0;  // lines of the text no key was taken for yet, at most
+    std::vector<Chunk> chunks_;
+    std::size_t used_ = 0;  // keys taken from the last chunk
 };
 
 }  // namespace store

@@ -4,6 +4,7 @@
 
 #include "com/ComError.h"
 #include "com/Text.h"
+#include "store/Section.h"
 
 namespace store {
 
@@ -49,6 +50,42 @@ void SectionCollection::Insert(std::int32_t position, SectionPtr section, const 
     } else {
         Place(at);
     }
+}
+
+bool SectionCollection::AddNamed(const std::vector<SectionPtr>& sections) {
+    sections_.reserve(sections_.size() + sections.size());
+    members_.reserve(members_.size() + sections.size());
+    if ((keyed_ + sections.size()) * 2 > slots_.size())
+        Rebuild(keyed_ + sections.size());
+    // Hashed first, so that the slots can be fetched ahead of their use.
+    std::vector<std::uint64_t> hashes(sections.size());
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (!sections[i])
+            throw com::ComError::Runtime(91);
+        hashes[i] = Hash(sections[i]->Name());
+    }
+    constexpr std::size_t kAhead = 8;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (i + kAhead < sections.size())
+            __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
+        const std::string& name = sections[i]->Name();
+        if (!name.empty()) {
+            const std::uint64_t tag = hashes[i] & ~kLowHalf;
+            std::size_t slot = hashes[i] & mask;
+            for (; slots_[slot]; slot = (slot + 1) & mask) {
+                if ((slots_[slot] & ~kLowHalf) == tag &&
+                    com::SameText(members_[(slots_[slot] & kLowHalf) - 1], name)) {
+                    return false;
+                }
+            }
+            slots_[slot] = tag | (sections_.size() + 1);
+            ++keyed_;
+        }
+        sections_.push_back(sections[i]);
+        members_.push_back(name);
+    }
+    return true;
 }
 
 SectionPtr SectionCollection::Find(const std::string& key) const {

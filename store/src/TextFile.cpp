@@ -57,14 +57,7 @@ bool ReadSections(std::string text, SectionCollection& sections) {
     if (text.empty())
         return false;
     const auto block = std::make_shared<KeyBlock>(std::move(text));
-    const std::string_view all = block->Text();
-    // One section a header, and one before the first header.
-    std::size_t headers = 1;
-    for (auto at = all.find("\n["); at != std::string_view::npos; at = all.find("\n[", at + 2))
-        ++headers;
-    sections.Reserve(headers + 1);
-
-    LineReader lines(all);
+    LineReader lines(block->Text());
     std::string_view line;
     lines.Next(line);
     // The lines before the first header, if any, form a section without a name.
@@ -74,30 +67,23 @@ bool ReadSections(std::string text, SectionCollection& sections) {
     std::vector<std::string_view> body;
     if (!named)
         body.push_back(line);
-    for (;;) {
-        bool more = false;
+    std::vector<SectionPtr> read;
+    for (bool more = true; more;) {
         while ((more = lines.Next(line)) && !IsSectionHeader(line))
             body.push_back(line);
-        const auto section = std::make_shared<Section>();
+        auto section = std::make_shared<Section>();
         if (named)
             section->SetName(header.substr(1, header.size() - 2));
         section->Keys().Reserve(body.size());
         for (const std::string_view held : body)
             KeyBlock::File(block, *section, held);
         body.clear();
-        // A name filed already (457) fails the read.
-        try {
-            sections.Add(section, section->Name());
-        } catch (const com::ComError& e) {
-            if (e.Number() != 457)
-                throw;
-            return false;
-        }
-        if (!more)
-            return true;
+        read.push_back(std::move(section));
         named = true;
         header = line;
     }
+    // A name filed already fails the read.
+    return sections.AddNamed(read);
 }
 
 bool IsUnread(const UnreadFiles& unread, const std::string& path) {

@@ -22,6 +22,9 @@ using SectionPtr = std::shared_ptr<Section>;
 class SectionCollection {
   public:
     void Add(SectionPtr section, const std::string& key = "");
+    // Appends the sections, each under its name, as Add would one after the other; at the
+    // first whose name is filed already the rest are left out and the answer is false.
+    bool AddNamed(const std::vector<SectionPtr>& sections);
     // Files the section before the 1-based position (Count() + 1 appends).
     void Insert(std::int32_t position, SectionPtr section, const std::string& key = "");
     std::int32_t Count() const { return static_cast<std::int32_t>(members_.size()); }
