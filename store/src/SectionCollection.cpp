@@ -1,5 +1,6 @@
 #include "store/SectionCollection.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "com/ComError.h"
@@ -53,37 +54,47 @@ void SectionCollection::Insert(std::int32_t position, SectionPtr section, const 
 }
 
 bool SectionCollection::AddNamed(const std::vector<SectionPtr>& sections) {
-    sections_.reserve(sections_.size() + sections.size());
-    members_.reserve(members_.size() + sections.size());
-    if ((keyed_ + sections.size()) * 2 > slots_.size())
-        Rebuild(keyed_ + sections.size());
-    // Hashed first, so that the slots can be fetched ahead of their use.
-    std::vector<std::uint64_t> hashes(sections.size());
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (!sections[i])
-            throw com::ComError::Runtime(91);
-        hashes[i] = Hash(sections[i]->Name());
-    }
+    const std::size_t count = sections.size();
+    if (std::find(sections.begin(), sections.end(), nullptr) != sections.end())
+        throw com::ComError::Runtime(91);
+    sections_.reserve(sections_.size() + count);
+    members_.reserve(members_.size() + count);
+    if ((keyed_ + count) * 2 > slots_.size())
+        Rebuild(keyed_ + count);
+    // Names and hashes first, with the sections and their names fetched ahead of use, then
+    // the slots, fetched ahead likewise: a section read a while ago is no longer in cache.
     constexpr std::size_t kAhead = 8;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (i + kAhead < sections.size())
-            __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
+    const std::size_t base = members_.size();
+    std::vector<std::uint64_t> hashes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(&sections[i + 2 * kAhead]->Name());
+        if (i + kAhead < count)
+            __builtin_prefetch(sections[i + kAhead]->Name().data());
         const std::string& name = sections[i]->Name();
+        hashes[i] = Hash(name);
+        members_.push_back(name);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
+        const std::string& name = members_[base + i];
         if (!name.empty()) {
             const std::uint64_t tag = hashes[i] & ~kLowHalf;
             std::size_t slot = hashes[i] & mask;
             for (; slots_[slot]; slot = (slot + 1) & mask) {
                 if ((slots_[slot] & ~kLowHalf) == tag &&
                     com::SameText(members_[(slots_[slot] & kLowHalf) - 1], name)) {
+                    // The sections before it stay filed.
+                    members_.resize(base + i);
                     return false;
                 }
             }
-            slots_[slot] = tag | (sections_.size() + 1);
+            slots_[slot] = tag | (base + i + 1);
             ++keyed_;
         }
         sections_.push_back(sections[i]);
-        members_.push_back(name);
     }
     return true;
 }
