@@ -1,5 +1,8 @@
 #include "store/Section.h"
 
+#include <algorithm>
+#include <array>
+
 #include "com/ComError.h"
 #include "com/Text.h"
 #include "store/moduleInstCnfg.h"
@@ -72,6 +75,15 @@ void Section::ApplySectionType(std::int32_t kind) {
     // Classifying a driver's prefix files and removes the derived version key: a driver's
     // keys are walked as they were before.
     if (kind == Kind_Driver) {
+        // A driver holds a few keys: they are held on the stack while they are classified.
+        constexpr std::size_t kFew = 16;
+        if (static_cast<std::size_t>(keys_.Count()) <= kFew) {
+            std::array<KeyPtr, kFew> held;
+            const auto end = std::copy(keys_.begin(), keys_.end(), held.begin());
+            for (auto it = held.begin(); it != end; ++it)
+                (*it)->ClassifyBySectionType(kind);
+            return;
+        }
         for (const KeyPtr& key : keys_.Snapshot())
             key->ClassifyBySectionType(kind);
         return;

@@ -53,7 +53,7 @@ bool IsSectionHeader(std::string_view line) {
     return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
-bool ReadSections(std::string text, SectionCollection& sections) {
+bool ReadSections(std::string text, SectionCollection& sections, const SectionRead& each) {
     if (text.empty())
         return false;
     const auto block = std::make_shared<KeyBlock>(std::move(text));
@@ -78,6 +78,8 @@ bool ReadSections(std::string text, SectionCollection& sections) {
         for (const std::string_view held : body)
             KeyBlock::File(block, *section, held);
         body.clear();
+        if (each)
+            each(*section);
         read.push_back(std::move(section));
         named = true;
         header = line;
@@ -92,7 +94,7 @@ bool IsUnread(const UnreadFiles& unread, const std::string& path) {
 }
 
 bool ReadConfigFile(const std::string& path, SectionCollection& sections, UnreadFiles& unread,
-                    std::string* why, const SectionsCheck& check) {
+                    std::string* why, const SectionsCheck& check, const SectionRead& each) {
     std::string reason;
     win::FileReadFailure failure = win::FileReadFailure::None;
     std::optional<std::string> text = win::ReadTextFile(win::NativePath(path), &failure);
@@ -103,7 +105,7 @@ bool ReadConfigFile(const std::string& path, SectionCollection& sections, Unread
     } else if (text->starts_with("\xFF\xFE") || text->starts_with("\xFE\xFF")) {
         // Read as bytes, UTF-16 text would be written back broken.
         reason = path + " is in UTF-16; it must be saved as ANSI text.";
-    } else if (ReadSections(std::move(*text), sections)) {
+    } else if (ReadSections(std::move(*text), sections, each)) {
         if (check)
             reason = check(sections);
         if (reason.empty()) {
