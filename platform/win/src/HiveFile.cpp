@@ -175,8 +175,7 @@ bool HiveFile::TakeHeld() {
     return true;
 }
 
-HiveFile::HiveFile(HKEY root, bool forWrite)
-    : root_(root), forWrite_(forWrite) {
+HiveFile::HiveFile(HKEY root, bool forWrite) : root_(root), forWrite_(forWrite) {
     tree_ = &empty_;
     if (TakeHeld())
         return;

@@ -255,8 +255,8 @@ LONG RegQueryValueEx(HKEY key, const std::string& name, DWORD* type, BYTE* data,
                  });
 }
 
-LONG RegGetValue(HKEY key, std::string_view subKey, std::string_view name, DWORD* type,
-                 BYTE* data, DWORD* size) {
+LONG RegGetValue(HKEY key, std::string_view subKey, std::string_view name, DWORD* type, BYTE* data,
+                 DWORD* size) {
     return OnKey(key, 0, std::nullopt, false,
                  [&](HiveFile&, const OpenKey& parent, const HiveKey& from) -> LONG {
                      if (!Failures().empty()) {
