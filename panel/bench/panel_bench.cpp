@@ -1,9 +1,12 @@
 // Times the panel's start-up on a generated configuration of 10,000 instruments, each with
 // its driver and hardware: reading the files alone (a new configurator), the instruments
 // view tree a transaction begins with (the window's edit lock builds none), the main
-// window's load up to the drawn instruments view, and the same with the window drawn by Qt.
+// window's load up to the drawn instruments view, and the same with the window made, laid
+// out and painted by Qt.
 // Runs offscreen in a machine folder of its own.
 #include <QApplication>
+#include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -131,8 +134,12 @@ int main(int argc, char** argv) {
             const auto begin = std::chrono::steady_clock::now();
             auto window = std::make_shared<panel::frmConfig>();
             window->Show();
-            if (binding)
+            if (binding) {
+                // Drawn: the window's widgets made, laid out and painted once.
                 binding->Sync();
+                if (QWidget* shown = binding->WidgetOf(*window))
+                    drawn = drawn && !shown->grab().isNull();
+            }
             best = std::min(best, Since(begin));
             drawn = drawn && window->ConfigView() && window->ConfigView()->DisplayMode() == 1;
             nodes = window->Get<ui::TreeView>("tvTree")->Nodes().Count();

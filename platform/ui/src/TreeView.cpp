@@ -106,6 +106,12 @@ Node* Nodes::Find(const std::string& key) const {
     return it == keys_.end() ? nullptr : it->second;
 }
 
+Node* Nodes::FindId(std::uint64_t id) const {
+    const auto it = std::lower_bound(all_.begin(), all_.end(), id,
+                                     [](const auto& n, std::uint64_t v) { return n->id_ < v; });
+    return it != all_.end() && (*it)->id_ == id ? it->get() : nullptr;
+}
+
 void Nodes::Remove(int index) {
     Remove(Item(index));
 }

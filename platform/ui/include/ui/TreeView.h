@@ -45,6 +45,8 @@ class Nodes {
     Node& Item(int index) const;
     Node& Item(const std::string& key) const;
     Node* Find(const std::string& key) const;
+    // The node of that Node::Id, or null (ids grow in creation order: a binary search).
+    Node* FindId(std::uint64_t id) const;
     // Removes the node with everything below it.
     void Remove(int index);
     void Remove(const std::string& key);
