@@ -77,23 +77,25 @@ class IviConfigView : public store::IConfigView,
     void AddClassNodes();
     void AddVisaResourceNodes();
 
-    // Node builders: each adds under the node of parentKey.
-    void AddInstrumentNode(const std::string& parentKey, const store::Section& section);
-    std::string AddSubComponent(const std::string& parentKey, const store::Key& key);
-    void AddLogicalNameAsChild(const std::string& parentKey, const std::string& itemName);
-    void AddVisaNode(const std::string& parentKey, const store::Section& hardware);
-    void AddDriverNode(const std::string& parentKey, const store::Section& section);
-    void AddDefaultSetupNode(const std::string& parentKey, const store::Section& section);
-    void AddHardwareNode(const std::string& parentKey, const store::Section& section);
+    // Node builders: each adds under the parent node.
+    void AddInstrumentNode(ui::Node& parent, const store::Section& section);
+    // The node of a reference key; named, when given, gets the section the key names.
+    ui::Node& AddSubComponent(ui::Node& parent, const store::Key& key,
+                              store::SectionPtr* named = nullptr);
+    void AddLogicalNameAsChild(ui::Node& parent, const std::string& itemName);
+    void AddVisaNode(ui::Node& parent, const store::Section& hardware);
+    void AddDriverNode(ui::Node& parent, const store::Section& section);
+    void AddDefaultSetupNode(ui::Node& parent, const store::Section& section);
+    void AddHardwareNode(ui::Node& parent, const store::Section& section);
     void AddClassNode(const store::Section& section);
     // The item node of a section and, under it, the instruments whose key of that name
     // names it, or the referrer placeholder when none does.
-    std::string AddReferredItemNode(const std::string& parentKey, const store::Section& section,
-                                    const std::string& referrerKey);
+    ui::Node& AddReferredItemNode(ui::Node& parent, const store::Section& section,
+                                  const std::string& referrerKey);
     bool HasLogicalNameEntry(const std::string& name) const;
     void IndexLogicalNames();
 
-    ui::Node& AddNode(const std::string& parentKey, const std::string& text, const std::string& tag,
+    ui::Node& AddNode(ui::Node& parent, const std::string& text, std::string tag,
                       const std::string& image, bool expanded);
     std::string NextNodeKey();
     void SelectCurrentItem();
@@ -120,8 +122,10 @@ class IviConfigView : public store::IConfigView,
     std::unordered_map<std::string, std::vector<std::string>> logicalNamesOf_;
     // For one drawing: whether the VISA store has fields for a resource, asked once a name.
     std::unordered_map<std::string, bool> visaFields_;
-    // For one drawing: the node the last node was added under.
-    ui::Node* lastParent_ = nullptr;
+    // For one drawing: the view's root node.
+    ui::Node* root_ = nullptr;
+    // Set while a node being drawn takes its expanded state.
+    bool drawing_ = false;
     int expandHandler_ = 0;
     int collapseHandler_ = 0;
     int clickHandler_ = 0;
