@@ -108,8 +108,15 @@ void IviConfigView::ChangeView() {
             const std::string rootText = store::GetViewTabCaption(displayMode_);
             m_tv->Nodes().Clear();
             ui::Node& root = m_tv->Nodes().Add(kRootKey, rootText, "Close");
-            root.Tag(store::GetViewRootKey(displayMode_));
+            std::string rootTag = store::GetViewRootKey(displayMode_);
+            // The current item's nodes are noted as they are drawn.
+            drawnCurrent_ = store_->CurrentItemName();
+            currentNodes_.clear();
+            if (rootTag == drawnCurrent_)
+                currentNodes_.push_back(&root);
+            root.Tag(com::Variant(std::move(rootTag)));
             root_ = &root;
+            logicalNamesCaption_ = store::GetViewTabCaption(store::Kind_LogicalName);
             nodeCounter_ = 1;
             IndexLogicalNames();
             visaFields_.clear();
@@ -146,8 +153,12 @@ void IviConfigView::ChangeView() {
             // The list is emptied only now, so a failed drawing leaves its old rows.
             ClearList();
             WidenValueColumn();
+            if (store_->CurrentItemName() == drawnCurrent_) {
+                SelectCurrentItem(&currentNodes_);
+                return;
+            }
         }
-        SelectCurrentItem();
+        SelectCurrentItem(nullptr);
     } catch (const std::exception&) {
         // Every failure of the drawing, whatever its cause, is reported as one error; the
         // nodes drawn up to it stay.
@@ -173,6 +184,8 @@ ui::Node& IviConfigView::AddNode(ui::Node& parent, const std::string& text, std:
                                  const std::string& image, bool expanded) {
     ui::Node& node =
         m_tv->Nodes().Add(&parent, ui::Relationship::Child, NextNodeKey(), text, image);
+    if (tag == drawnCurrent_)
+        currentNodes_.push_back(&node);
     node.Tag(com::Variant(std::move(tag)));
     // A node is drawn open as its item was left: its expand has nothing to remember.
     drawing_ = true;
@@ -235,9 +248,8 @@ ui::Node& IviConfigView::AddSubComponent(ui::Node& parent, const store::Key& key
 }
 
 void IviConfigView::AddLogicalNameAsChild(ui::Node& parent, const std::string& itemName) {
-    ui::Node& folder = AddNode(parent, store::GetViewTabCaption(store::Kind_LogicalName),
-                               "LogicalNames->", "Close", false);
-    const auto names = logicalNamesOf_.find(win::LowerAscii(itemName));
+    ui::Node& folder = AddNode(parent, logicalNamesCaption_, "LogicalNames->", "Close", false);
+    const auto names = logicalNamesOf_.find(std::string_view(itemName));
     if (names == logicalNamesOf_.end())
         return;
     for (const std::string& name : names->second)
@@ -248,7 +260,7 @@ void IviConfigView::IndexLogicalNames() {
     logicalNamesOf_.clear();
     if (const store::SectionPtr names = store_->FindSection("IviLogicalNames")) {
         for (const store::KeyPtr& key : names->Keys())
-            logicalNamesOf_[win::LowerAscii(key->Value())].push_back(key->Name());
+            logicalNamesOf_[key->Value()].push_back(key->Name());
     }
 }
 
@@ -389,18 +401,18 @@ bool IviConfigView::HasLogicalNameEntry(const std::string& name) const {
     return false;
 }
 
-void IviConfigView::SelectCurrentItem() {
+void IviConfigView::SelectCurrentItem(const std::vector<ui::Node*>* drawn) {
     if (!m_tv)
         return;
-    const std::string& current = store_->CurrentItemName();
-    const com::Variant wanted(current);
-    std::vector<ui::Node*> candidates;
-    for (ui::Node* node : m_tv->Nodes().All()) {
-        // Tags are texts; any other is compared as its text.
-        const com::Variant& tag = node->Tag();
-        if (tag.IsString() ? tag == wanted : tag.ToString() == current)
-            candidates.push_back(node);
+    std::vector<ui::Node*> found;
+    if (!drawn) {
+        const std::string& current = store_->CurrentItemName();
+        for (ui::Node* node : m_tv->Nodes().All()) {
+            if (node->Tag().ToString() == current)
+                found.push_back(node);
+        }
     }
+    const std::vector<ui::Node*>& candidates = drawn ? *drawn : found;
     if (candidates.empty())
         return;
     // The node drawn where the item was last selected: its parent's whole path, not a part

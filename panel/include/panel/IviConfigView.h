@@ -17,6 +17,7 @@
 #include "store/IviConfig.h"
 #include "store/Key.h"
 #include "store/Section.h"
+#include "win/Text.h"
 
 namespace ui {
 class ListItem;
@@ -98,7 +99,9 @@ class IviConfigView : public store::IConfigView,
     ui::Node& AddNode(ui::Node& parent, const std::string& text, std::string tag,
                       const std::string& image, bool expanded);
     std::string NextNodeKey();
-    void SelectCurrentItem();
+    // Selects the current item's node among the nodes drawn for it (all nodes whose tag
+    // is its name, in creation order), or among all nodes when none are given.
+    void SelectCurrentItem(const std::vector<ui::Node*>* drawn);
 
     void m_tv_Collapse(ui::Node& node);
     void m_tv_Expand(ui::Node& node);
@@ -119,7 +122,13 @@ class IviConfigView : public store::IConfigView,
     std::int32_t nodeCounter_ = 0;
     // For one drawing: the logical names of IviLogicalNames by the item they name (folded),
     // in the section's order, so that each instrument's folder need not walk the section.
-    std::unordered_map<std::string, std::vector<std::string>> logicalNamesOf_;
+    std::unordered_map<std::string, std::vector<std::string>, win::TextHash, win::TextEqual>
+        logicalNamesOf_;
+    // For one drawing: the caption of the instruments' Logical Names folders.
+    std::string logicalNamesCaption_;
+    // For one drawing: the current item's name as it began, and the nodes drawn for it.
+    std::string drawnCurrent_;
+    std::vector<ui::Node*> currentNodes_;
     // For one drawing: whether the VISA store has fields for a resource, asked once a name.
     std::unordered_map<std::string, bool> visaFields_;
     // For one drawing: the view's root node.
