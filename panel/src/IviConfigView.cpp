@@ -234,8 +234,7 @@ ui::Node& IviConfigView::AddSubComponent(ui::Node& parent, const store::Key& key
                                          store::SectionPtr* named) {
     const std::string& value = key.Value();
     if (value.empty()) {
-        if (named)
-            *named = store_->FindSection(value);
+        // No section has an empty name.
         return AddNode(parent, "", key.Name() + "->Attach " + key.Name() + " here", key.Name(),
                        false);
     }

@@ -30,6 +30,11 @@ std::size_t NodeKeys::Probe(std::string_view key, std::uint64_t hash) const {
     }
 }
 
+void NodeKeys::Prefetch(std::uint64_t hash) const {
+    if (!slots_.empty())
+        __builtin_prefetch(&slots_[Home(hash)]);
+}
+
 Node* NodeKeys::Find(std::string_view key, std::uint64_t hash) const {
     return slots_.empty() ? nullptr : slots_[Probe(key, hash)].node;
 }
@@ -107,6 +112,11 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
         throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
     }
     const std::uint64_t hash = key.empty() ? 0 : NodeKeys::Hash(key);
+    if (!key.empty())
+        keys_.Prefetch(hash);
+    // Made before the checks, while the key's slot is on its way to the cache; dropped
+    // again on a refusal.
+    auto node = std::make_shared<Node>();
     if (!key.empty() && keys_.Find(key, hash))
         throw Error(ErrorNumber::KeyNotUnique, tree_.TypeName());
     if (relationship < Relationship::First || relationship > Relationship::Child) {
@@ -116,7 +126,6 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
     tree_.CheckImage(selectedImage);
     if (!key.empty())
         keys_.Reserve();
-    auto node = std::make_shared<Node>();
     node->id_ = tree_.NextNodeId();
     node->tree_ = &tree_;
     node->key_ = key;

@@ -31,6 +31,8 @@ class NodeKeys {
     static std::uint64_t Hash(std::string_view key);
     Node* Find(std::string_view key) const { return Find(key, Hash(key)); }
     Node* Find(std::string_view key, std::uint64_t hash) const;
+    // Starts loading the slot a key of that hash is looked for at.
+    void Prefetch(std::uint64_t hash) const;
     // Makes room for one more key.
     void Reserve();
     // Files the node under its key, which no other node has (Find first), after Reserve.
