@@ -105,9 +105,9 @@ void CTolvanerConfigurator::BuildTree(std::int32_t viewType, const CConfigTree::
         std::uint32_t list = ViewSnapshot::kNone;
         std::string_view resource;
         const auto show = [&](const Key& key) {
-            leaves->AddLeaf(key.Name(), key.Value());
+            leaves->AddLeaf(key.NameView(), key.ValueView());
             if (deeper)
-                configuration.WhoIRefer(key.Value(), path, related);
+                configuration.WhoIRefer(key.ValueView(), path, related);
         };
         if (kind == Kind_IviLogicalNames && !atTop) {
             // Below the top level the logical-name table shows only the lines that map to
@@ -129,12 +129,12 @@ void CTolvanerConfigurator::BuildTree(std::int32_t viewType, const CConfigTree::
                     continue;
                 if (known) {
                     if (deeper)
-                        configuration.WhoIRefer(key->Value(), path, related);
+                        configuration.WhoIRefer(key->ValueView(), path, related);
                 } else {
                     show(*key);
                 }
-                if (kind == Kind_Hardware && key->Name() == "ResourceDesc")
-                    resource = key->Value();
+                if (kind == Kind_Hardware && key->NameView() == "ResourceDesc")
+                    resource = key->ValueView();
             }
             if (known)
                 list = configuration.Memo(place);

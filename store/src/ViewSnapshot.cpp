@@ -220,9 +220,10 @@ void ViewSnapshot::IndexTable() {
         if (table_[p].kind != Kind_Hardware)
             continue;
         for (const KeyPtr& key : table_[p].section->Keys()) {
-            if (key->Name() != "ResourceDesc" || key->Value().empty())
+            if (key->NameView() != "ResourceDesc" || key->ValueView().empty())
                 continue;
-            std::string name = "Visa->" + key->Value();
+            std::string name = "Visa->";
+            name += key->ValueView();
             const std::uint64_t hash = Index::Hash(name);
             if (byName_.Has(name, hash) || resourceNames_.Has(name, hash))
                 continue;
@@ -239,7 +240,7 @@ void ViewSnapshot::IndexTable() {
         // Every line counts, as it does for Referer: comment and blank lines hold the
         // empty value.
         for (const KeyPtr& key : section.Keys()) {
-            const std::string& value = key->Value();
+            const std::string_view value = key->ValueView();
             if (value.empty()) {
                 if (unnamed)
                     byValue_.File(value, table_[p].word, p);
@@ -271,7 +272,7 @@ const std::vector<const Key*>& ViewSnapshot::LinesNaming(Place table, const std:
     if (made) {
         for (const KeyPtr& key : table_[table].section->Keys()) {
             if (key->ValueType() != ValueType_NoKey)
-                lines->second[key->Value()].push_back(key.get());
+                lines->second[std::string(key->ValueView())].push_back(key.get());
         }
     }
     static const std::vector<const Key*> none;
