@@ -1,7 +1,7 @@
 #include "store/CTolvanerConfigurator.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <bit>
 
 #include "LeafBlock.h"
 #include "ViewSnapshot.h"
@@ -160,22 +160,34 @@ void CTolvanerConfigurator::BuildTree(std::int32_t viewType, const CConfigTree::
     }
 }
 
-std::size_t CTolvanerConfigurator::PruneSections(const ViewSnapshot& configuration,
+std::size_t CTolvanerConfigurator::PruneSections(ViewSnapshot& configuration,
                                                  ViewSnapshot::Places& items,
                                                  const ViewSnapshot::Words& above) {
     // Repeated items (letter case counting): the first of each name stays in its place.
-    const auto name = [&](ViewSnapshot::Place p) -> std::string_view {
-        return configuration.At(p).Name();
+    // Names equal with their letter case have equal hashes; only those are compared.
+    const auto same = [&](ViewSnapshot::Place a, ViewSnapshot::Place b) {
+        return configuration.NameHash(a) == configuration.NameHash(b) &&
+               configuration.At(a).Name() == configuration.At(b).Name();
     };
     if (items.size() > 16) {
-        std::unordered_set<std::string_view> seen;
-        std::erase_if(items, [&](ViewSnapshot::Place p) { return !seen.insert(name(p)).second; });
+        // The items kept so far, by hash in open addressing.
+        std::vector<ViewSnapshot::Place> kept(std::bit_ceil(items.size() * 2), ViewSnapshot::kNone);
+        const std::size_t mask = kept.size() - 1;
+        std::erase_if(items, [&](ViewSnapshot::Place p) {
+            std::size_t i = configuration.NameHash(p) & mask;
+            for (; kept[i] != ViewSnapshot::kNone; i = (i + 1) & mask) {
+                if (same(kept[i], p))
+                    return true;
+            }
+            kept[i] = p;
+            return false;
+        });
     } else if (items.size() > 1) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const auto same = [&](ViewSnapshot::Place p) { return name(p) == name(items[i]); };
+            const auto repeats = [&](ViewSnapshot::Place p) { return same(p, items[i]); };
             if (std::none_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(kept),
-                             same)) {
+                             repeats)) {
                 items[kept++] = items[i];
             }
         }

@@ -35,6 +35,7 @@ void ViewSnapshot::Index::Size(std::size_t texts) {
     groups_.reserve(texts);
     entries_.clear();
     entries_.reserve(texts);
+    texts_ = 0;
 }
 
 std::uint32_t ViewSnapshot::Index::Find(std::string_view text, std::uint64_t hash,
@@ -86,6 +87,7 @@ void ViewSnapshot::Index::File(std::string_view text, std::uint64_t hash, Word w
     if (first == kNone) {
         groups_.push_back({text, hash, word, entry, entry, kNone});
         slots_[slot] = Tag(hash) | (newGroup + 1);
+        ++texts_;
         return;
     }
     std::uint32_t g = first;
@@ -155,7 +157,7 @@ ViewSnapshot::Place ViewSnapshot::Keep(const Section* section) {
         if (word >= kListedWords)
             moreWords_.emplace(typeWord, word);
     }
-    table_.push_back({section, words_[word].kind, word});
+    table_.push_back({section, words_[word].kind, word, !section->IsNotASection()});
     return static_cast<Place>(table_.size() - 1);
 }
 
@@ -208,70 +210,84 @@ ViewSnapshot::Places ViewSnapshot::TopLevel(std::int32_t kind) {
 
 void ViewSnapshot::IndexTable() {
     indexed_ = true;
-    std::size_t named = 0;
-    std::size_t keys = 0;
+    // The names, and the resources that hardware items name.
+    struct Resource {
+        std::string_view desc;
+        Place place;
+    };
+    std::vector<Resource> resources;
     bool unnamed = false;
+    byName_.Size(listed_);
     for (Place p = 0; p < listed_; ++p) {
-        const Section& section = *table_[p].section;
+        Held& held = table_[p];
         // Never shown below the top level, so never asked for.
-        if (section.IsNotASection()) {
+        if (!held.named) {
             unnamed = true;
             continue;
         }
-        ++named;
-        keys += static_cast<std::size_t>(section.Keys().Count());
-    }
-    byName_.Size(named);
-    for (Place p = 0; p < listed_; ++p) {
-        Held& held = table_[p];
-        if (held.section->IsNotASection())
+        const Section& section = *held.section;
+        byName_.File(section.Name(), NameHash(p), held.word, p);
+        if (held.kind != Kind_Hardware)
             continue;
-        held.nameHash = Index::Hash(held.section->Name());
-        held.hashed = true;
-        byName_.File(held.section->Name(), held.nameHash, held.word, p);
+        for (const KeyPtr& key : section.Keys()) {
+            if (key->Name() == "ResourceDesc" && !key->Value().empty())
+                resources.push_back({key->Value(), p});
+        }
     }
     // A hardware item's node shows its VISA resource's section, named anew.
     std::string name;
-    for (Place p = 0; p < listed_; ++p) {
-        if (table_[p].kind != Kind_Hardware)
+    for (const Resource& resource : resources) {
+        name.assign("Visa->").append(resource.desc);
+        const std::uint64_t hash = Index::Hash(name);
+        if (byName_.Has(name, hash) || resourceNames_.Has(name, hash))
             continue;
-        for (const KeyPtr& key : table_[p].section->Keys()) {
-            if (key->Name() != "ResourceDesc" || key->Value().empty())
-                continue;
-            name.assign("Visa->").append(key->Value());
-            const std::uint64_t hash = Index::Hash(name);
-            if (byName_.Has(name, hash) || resourceNames_.Has(name, hash))
-                continue;
-            texts_.push_back(name);
-            resourceNames_.File(texts_.back(), hash, 0, p);
-        }
+        texts_.push_back(name);
+        resourceNames_.File(texts_.back(), hash, 0, resource.place);
     }
     // Only a value that some shown item's name equals is ever asked for, so the values
     // filed have at most as many texts as the names. Each value's answer among the names
     // is kept for the build's questions about its key.
-    byValue_.Size(named + texts_.size());
-    keyHeads_.reserve(keys);
+    byValue_.Size(byName_.Texts() + texts_.size());
+    keyHeads_.reserve(listed_ * 8);
+    struct Value {
+        std::string_view text;
+        std::uint64_t hash;
+        bool asked;  // a value of a length that some name or resource has
+    };
+    std::vector<Value> values;
     for (Place p = 0; p < listed_; ++p) {
         Held& held = table_[p];
-        const Section& section = *held.section;
-        if (section.IsNotASection())
+        if (!held.named)
             continue;
         held.firstKey = static_cast<std::uint32_t>(keyHeads_.size());
+        // A section's values are gathered and hashed before they are looked up, so that
+        // fetching keys and table slots from memory overlaps.
+        values.clear();
+        for (const KeyPtr& key : held.section->Keys()) {
+            const std::string_view value = key->Value();
+            values.push_back(
+                {value, 0, byName_.MayHold(value.size()) || resourceNames_.MayHold(value.size())});
+        }
+        for (Value& value : values) {
+            if (value.asked) {
+                value.hash = Index::Hash(value.text);
+                byName_.Prefetch(value.hash);
+            }
+        }
         // Every line counts, as it does for Referer: comment and blank lines hold the
         // empty value.
         std::uint32_t ordinal = 0;
-        for (const KeyPtr& key : section.Keys()) {
-            const std::string& value = key->Value();
+        for (const Value& value : values) {
             std::uint32_t head = kNone;
-            if (value.empty()) {
-                head = byName_.Head(value);
+            if (value.text.empty()) {
+                if (value.asked)
+                    head = byName_.Head(value.text, value.hash);
                 if (unnamed)
-                    byValue_.File(value, held.word, p, ordinal);
-            } else if (byName_.MayHold(value.size()) || resourceNames_.MayHold(value.size())) {
-                const std::uint64_t hash = Index::Hash(value);
-                head = byName_.Head(value, hash);
-                if (head != kNone || resourceNames_.Has(value, hash))
-                    byValue_.File(value, hash, held.word, p, ordinal);
+                    byValue_.File(value.text, held.word, p, ordinal);
+            } else if (value.asked) {
+                head = byName_.Head(value.text, value.hash);
+                if (head != kNone || resourceNames_.Has(value.text, value.hash))
+                    byValue_.File(value.text, value.hash, held.word, p, ordinal);
             }
             keyHeads_.push_back(head);
             ++ordinal;
@@ -292,13 +308,22 @@ const std::uint32_t* ViewSnapshot::KeyAnswers(Place place) {
     return keyHeads_.data() + held.firstKey;
 }
 
+std::uint64_t ViewSnapshot::NameHash(Place place) {
+    Held& held = table_[place];
+    if (!held.hashed) {
+        held.nameHash = Index::Hash(held.section->Name());
+        held.hashed = true;
+    }
+    return held.nameHash;
+}
+
 std::uint32_t ViewSnapshot::Referers(Place place) {
     if (!indexed_)
         IndexTable();
     Held& held = table_[place];
     if (held.referers == kUnknown) {
         const std::string& name = held.section->Name();
-        held.referers = held.hashed ? byValue_.Head(name, held.nameHash) : byValue_.Head(name);
+        held.referers = byValue_.Head(name, NameHash(place));
     }
     return held.referers;
 }

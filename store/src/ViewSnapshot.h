@@ -45,6 +45,9 @@ class ViewSnapshot {
     const Section& At(Place place) const { return *table_[place].section; }
     std::int32_t Kind(Place place) const { return table_[place].kind; }
     Word TypeWord(Place place) const { return table_[place].word; }
+    // A hash of the section's name, alike for names equal without regard to case; worked
+    // out once.
+    std::uint64_t NameHash(Place place);
     // The number of a type word; one that no section has matches none.
     Word WordOf(std::string_view typeWord) const;
 
@@ -84,6 +87,7 @@ class ViewSnapshot {
         const Section* section;
         std::int32_t kind;
         Word word;
+        bool named;
         std::uint32_t memo = kNone;
         // Where its keys' answers start in keyHeads_, once looked up.
         std::uint32_t firstKey = kNone;
@@ -116,6 +120,12 @@ class ViewSnapshot {
         }
         bool Has(std::string_view text, std::uint64_t hash) const {
             return Head(text, hash) != kNone;
+        }
+        // How many different texts are filed.
+        std::size_t Texts() const { return texts_; }
+        void Prefetch(std::uint64_t hash) const {
+            if (!slots_.empty())
+                __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
         }
         // Appends the places of the groups from first on whose words are not pruned.
         void Append(std::uint32_t first, const Words& pruned, Places& out) const;
@@ -157,6 +167,7 @@ class ViewSnapshot {
         std::vector<std::uint64_t> slots_;
         std::vector<Group> groups_;
         std::vector<Entry> entries_;
+        std::size_t texts_ = 0;
         std::vector<bool> lengths_ = std::vector<bool>(kLengths);
     };
 
