@@ -12,6 +12,39 @@
 
 namespace store {
 
+// Texts copied into chunks that never move, so that what they hold is never copied again
+// and views of it stay valid as long as the chunks.
+class TextChunks {
+  public:
+    // Copies a and b, b right after a; answers where a starts.
+    const char* Keep(std::string_view a, std::string_view b = {}) {
+        const std::size_t size = a.size() + b.size();
+        if (size > room_)
+            NewChunk(size);
+        char* at = free_;
+        if (!a.empty())
+            std::memcpy(at, a.data(), a.size());
+        if (!b.empty())
+            std::memcpy(at + a.size(), b.data(), b.size());
+        free_ += size;
+        room_ -= size;
+        return at;
+    }
+
+  private:
+    static constexpr std::size_t kChunk = 64 * 1024;
+    void NewChunk(std::size_t atLeast) {
+        const std::size_t size = std::max(kChunk, atLeast);
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        free_ = chunks_.back().get();
+        room_ = size;
+    }
+
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    char* free_ = nullptr;
+    std::size_t room_ = 0;
+};
+
 class LeafBlock {
   public:
     // Opens a new list; leaves added go to it. Answers its number.
@@ -20,17 +53,7 @@ class LeafBlock {
         return static_cast<std::uint32_t>(starts_.size() - 1);
     }
     void AddLeaf(std::string_view name, std::string_view value) {
-        const std::size_t size = name.size() + value.size();
-        if (size > room_)
-            NewChunk(size);
-        char* at = free_;
-        if (!name.empty())
-            std::memcpy(at, name.data(), name.size());
-        if (!value.empty())
-            std::memcpy(at + name.size(), value.data(), value.size());
-        free_ += size;
-        room_ -= size;
-        leaves_.push_back({at, static_cast<std::uint32_t>(name.size()),
+        leaves_.push_back({texts_.Keep(name, value), static_cast<std::uint32_t>(name.size()),
                            static_cast<std::uint32_t>(value.size())});
     }
 
@@ -45,27 +68,17 @@ class LeafBlock {
     }
 
   private:
-    // A leaf's name, and its value right after it, in one chunk.
+    // A leaf's name, and its value right after it.
     struct Leaf {
         const char* at;
         std::uint32_t nameSize;
         std::uint32_t valueSize;
     };
-    // Texts go into chunks that never move, so the block never copies what it holds.
-    static constexpr std::size_t kChunk = 64 * 1024;
-    void NewChunk(std::size_t atLeast) {
-        const std::size_t size = std::max(kChunk, atLeast);
-        chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-        free_ = chunks_.back().get();
-        room_ = size;
-    }
     std::size_t End(std::uint32_t list) const {
         return list + 1 < starts_.size() ? starts_[list + 1] : leaves_.size();
     }
 
-    std::vector<std::unique_ptr<char[]>> chunks_;
-    char* free_ = nullptr;
-    std::size_t room_ = 0;
+    TextChunks texts_;
     std::vector<Leaf> leaves_;
     std::vector<std::uint32_t> starts_;
 };

@@ -85,7 +85,8 @@ void ViewSnapshot::Index::File(std::string_view text, std::uint64_t hash, Word w
     entries_.push_back({place, ordinal, kNone});
     const auto newGroup = static_cast<std::uint32_t>(groups_.size());
     if (first == kNone) {
-        groups_.push_back({text, hash, word, entry, entry, kNone});
+        const std::string_view copy(copies_.Keep(text), text.size());
+        groups_.push_back({copy, hash, word, entry, entry, kNone});
         slots_[slot] = Tag(hash) | (newGroup + 1);
         ++texts_;
         return;
@@ -103,7 +104,7 @@ void ViewSnapshot::Index::File(std::string_view text, std::uint64_t hash, Word w
         g = group.next;
     }
     groups_[g].next = newGroup;
-    groups_.push_back({text, hash, word, entry, entry, kNone});
+    groups_.push_back({groups_[first].text, hash, word, entry, entry, kNone});
 }
 
 void ViewSnapshot::Index::Append(std::uint32_t first, const Words& pruned, Places& out) const {

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "LeafBlock.h"
 #include "store/Key.h"
 #include "store/SectionCollection.h"
 
@@ -168,6 +169,8 @@ class ViewSnapshot {
         std::vector<Group> groups_;
         std::vector<Entry> entries_;
         std::size_t texts_ = 0;
+        // The groups' texts, close together: a probe that compares one stays in the index.
+        TextChunks copies_;
         std::vector<bool> lengths_ = std::vector<bool>(kLengths);
     };
 
