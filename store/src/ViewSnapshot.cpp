@@ -256,7 +256,32 @@ void ViewSnapshot::IndexTable() {
         bool asked;  // a value of a length that some name or resource has
     };
     std::vector<Value> values;
+    // The sections ahead are fetched from memory stage by stage while this one is looked
+    // up: the section, its list of keys, the keys, their values' texts.
+    const auto ahead = [&](Place q, int stage) {
+        if (q >= listed_)
+            return;
+        const Section& section = *table_[q].section;
+        if (stage == 0) {
+            FetchAhead(&section);
+            return;
+        }
+        const KeyCollection& keys = section.Keys();
+        if (stage == 1) {
+            if (keys.begin() != keys.end())
+                FetchAhead(&*keys.begin());
+            return;
+        }
+        for (const KeyPtr& key : keys) {
+            if (stage == 2)
+                FetchAhead(&key->Value());
+            else
+                FetchAhead(key->Value().data());
+        }
+    };
     for (Place p = 0; p < listed_; ++p) {
+        for (int stage = 0; stage < 4; ++stage)
+            ahead(p + 4 - static_cast<Place>(stage), stage);
         Held& held = table_[p];
         if (!held.named)
             continue;

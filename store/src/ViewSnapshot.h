@@ -29,6 +29,16 @@ namespace store {
 class IviConfig;
 class VisaConfig;
 
+// Asks for the cache line at p ahead of its use. Written out, since the compiler drops
+// its builtin here.
+inline void FetchAhead(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
 class ViewSnapshot {
   public:
     using Place = std::uint32_t;
@@ -126,7 +136,7 @@ class ViewSnapshot {
         std::size_t Texts() const { return texts_; }
         void Prefetch(std::uint64_t hash) const {
             if (!slots_.empty())
-                __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+                FetchAhead(&slots_[hash & (slots_.size() - 1)]);
         }
         // Appends the places of the groups from first on whose words are not pruned.
         void Append(std::uint32_t first, const Words& pruned, Places& out) const;
