@@ -210,16 +210,16 @@ void IviConfigView::AddInstrumentNodes() {
     constexpr std::ptrdiff_t kAhead = 4;
     for (auto it = sections.begin(); it != sections.end(); ++it) {
         if (sections.end() - it > kAhead)
-            Prefetch(&it[kAhead]->SectionType());
+            Prefetch(it[kAhead].get());
         if (IsKind(**it, "VINSTR"))
             AddInstrumentNode(*root_, **it);
     }
 }
 
 void IviConfigView::AddInstrumentNode(ui::Node& parent, const store::Section& section) {
-    // The keys' names are read below, once the item's node is made.
+    // The keys are read below, once the item's node is made.
     for (const store::KeyPtr& key : section.Keys())
-        Prefetch(&key->Name());
+        Prefetch(key.get());
     ui::Node& item = AddNode(parent, section.DisplayName(), section.Name(), section.SectionType(),
                              section.IsExpanded());
     for (const store::KeyPtr& key : section.Keys()) {

@@ -117,6 +117,10 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
     // Made before the checks, while the key's slot is on its way to the cache; dropped
     // again on a refusal.
     auto node = std::make_shared<Node>();
+    node->key_ = key;
+    node->text_ = text;
+    node->image_ = image;
+    node->selectedImage_ = selectedImage;
     if (!key.empty() && keys_.Find(key, hash))
         throw Error(ErrorNumber::KeyNotUnique, tree_.TypeName());
     if (relationship < Relationship::First || relationship > Relationship::Child) {
@@ -128,10 +132,6 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
         keys_.Reserve();
     node->id_ = tree_.NextNodeId();
     node->tree_ = &tree_;
-    node->key_ = key;
-    node->text_ = text;
-    node->image_ = image;
-    node->selectedImage_ = selectedImage;
     Node* n = node.get();
     if (!relative) {
         roots_.push_back(n);
