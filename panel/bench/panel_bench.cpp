@@ -1,9 +1,12 @@
 // Times the panel's start-up on a generated configuration of 10,000 instruments, each with
 // its driver and hardware: reading the files alone (a new configurator), the instruments
 // view tree a transaction begins with (the window's edit lock builds none), the main
-// window's load up to the drawn instruments view, and the same with the window drawn by Qt.
+// window's load up to the drawn instruments view, and the same with the window made, laid
+// out and painted by Qt.
 // Runs offscreen in a machine folder of its own.
 #include <QApplication>
+#include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -109,46 +112,46 @@ int main(int argc, char** argv) {
     // Online help installed, so that no message box waits for an answer.
     help::RegisterHelpSystem();
 
-    // Reading, and the instruments view tree a transaction begins with.
+    QApplication app(argc, argv);
     std::size_t sections = 0;
-    double read = 1e300, lock = 1e300;
-    for (int i = 0; i < kRuns; ++i) {
-        auto begin = std::chrono::steady_clock::now();
-        auto configurator = std::make_shared<store::CTolvanerConfigurator>();
-        read = std::min(read, Since(begin));
-        sections = static_cast<std::size_t>(configurator->GetIviConfig()->Sections().Count());
-        begin = std::chrono::steady_clock::now();
-        auto view = configurator->BeginTransaction(store::Configurator_VirtualInstrument);
-        lock = std::min(lock, Since(begin));
-    }
-
-    // Only the start is timed; the window is closed and dropped afterwards.
     int nodes = 0;
     bool drawn = true;
+    // Only the start is timed; the window is closed and dropped afterwards.
     const auto start = [&](uiqt::QtBinding* binding) {
-        double best = 1e300;
-        for (int i = 0; i < kRuns; ++i) {
-            const auto begin = std::chrono::steady_clock::now();
-            auto window = std::make_shared<panel::frmConfig>();
-            window->Show();
-            if (binding)
-                binding->Sync();
-            best = std::min(best, Since(begin));
-            drawn = drawn && window->ConfigView() && window->ConfigView()->DisplayMode() == 1;
-            nodes = window->Get<ui::TreeView>("tvTree")->Nodes().Count();
-            window->Discard();
-            if (binding)
-                binding->Sync();
+        const auto begin = std::chrono::steady_clock::now();
+        auto window = std::make_shared<panel::frmConfig>();
+        window->Show();
+        if (binding) {
+            // Drawn: the window's widgets made, laid out and painted once.
+            binding->Sync();
+            if (QWidget* shown = binding->WidgetOf(*window))
+                drawn = drawn && !shown->grab().isNull();
         }
-        return best;
+        const double took = Since(begin);
+        drawn = drawn && window->ConfigView() && window->ConfigView()->DisplayMode() == 1;
+        nodes = window->Get<ui::TreeView>("tvTree")->Nodes().Count();
+        window->Discard();
+        if (binding)
+            binding->Sync();
+        return took;
     };
-    const double model = start(nullptr);
-
-    QApplication app(argc, argv);
-    double shown = 0;
-    {
+    // Each run times every step once, so that a change of the machine's load between
+    // steps weighs on all of them alike.
+    double read = 1e300, lock = 1e300, model = 1e300, shown = 1e300;
+    for (int i = 0; i < kRuns; ++i) {
+        {
+            // Reading, and the instruments view tree a transaction begins with.
+            auto begin = std::chrono::steady_clock::now();
+            auto configurator = std::make_shared<store::CTolvanerConfigurator>();
+            read = std::min(read, Since(begin));
+            sections = static_cast<std::size_t>(configurator->GetIviConfig()->Sections().Count());
+            begin = std::chrono::steady_clock::now();
+            auto view = configurator->BeginTransaction(store::Configurator_VirtualInstrument);
+            lock = std::min(lock, Since(begin));
+        }
+        model = std::min(model, start(nullptr));
         uiqt::QtBinding binding(false);
-        shown = start(&binding);
+        shown = std::min(shown, start(&binding));
     }
 
     std::printf(

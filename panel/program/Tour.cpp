@@ -8,8 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 #include <QWidget>
 
 #include <cstdio>
@@ -53,19 +52,18 @@ std::string ShootInstrumentPopup(uiqt::QtBinding& binding, ui::Form& window,
     if (!node)
         return "";
     binding.Sync();
-    auto* view = qobject_cast<QTreeWidget*>(binding.WidgetOf(*tree));
+    auto* view = qobject_cast<QTreeView*>(binding.WidgetOf(*tree));
     QWidget* shown = binding.WidgetOf(window);
     if (!view || !shown)
         return "";
-    QTreeWidgetItem* item = nullptr;
-    for (QTreeWidgetItemIterator it(view); *it; ++it) {
-        if ((*it)->data(0, Qt::UserRole).toULongLong() == node->Id())
-            item = *it;
-    }
-    if (!item)
+    // A row's Qt::UserRole holds its node's id.
+    const QModelIndexList rows = view->model()->match(view->model()->index(0, 0), Qt::UserRole,
+                                                      QVariant::fromValue<qulonglong>(node->Id()),
+                                                      1, Qt::MatchExactly | Qt::MatchRecursive);
+    if (rows.isEmpty())
         return "";
     // The popup opens at the pointer, which a user's right click leaves on the node.
-    const QPoint at = view->visualItemRect(item).center();
+    const QPoint at = view->visualRect(rows.front()).center();
     QCursor::setPos(view->viewport()->mapToGlobal(at));
     const ui::Screen& screen = ui::App().Screen();
     const ui::Point point = std::make_pair(static_cast<float>(at.x()) * screen.TwipsPerPixelX(),

@@ -2,7 +2,8 @@
 // the other views share, the selection after a drawing, and the store's view interface.
 #include "panel/IviConfigView.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 #include <exception>
 #include <limits>
 #include <vector>
@@ -31,6 +32,12 @@ std::string OwnNameOf(const std::string& itemName) {
     std::string typeWord, ownName;
     store::SplitSectionName(itemName, typeWord, ownName);
     return ownName;
+}
+
+// Starts loading what the drawing reads soon: the store's sections and keys lie apart on
+// the heap, and reading them one after another waits for each in turn.
+void Prefetch(const void* address) {
+    __builtin_prefetch(address);
 }
 
 bool IsKind(const store::Section& section, const char* upperTypeWord) {
@@ -98,7 +105,7 @@ void IviConfigView::DisplayMode(std::int32_t viewType) {
 void IviConfigView::ChangeView() {
     if (!m_tv)
         throw ViewError(5);
-    lastParent_ = nullptr;
+    root_ = nullptr;
     try {
         if (displayMode_ == 0) {
             m_tv->Nodes().Clear();
@@ -107,7 +114,15 @@ void IviConfigView::ChangeView() {
             const std::string rootText = store::GetViewTabCaption(displayMode_);
             m_tv->Nodes().Clear();
             ui::Node& root = m_tv->Nodes().Add(kRootKey, rootText, "Close");
-            root.Tag(store::GetViewRootKey(displayMode_));
+            std::string rootTag = store::GetViewRootKey(displayMode_);
+            // The current item's nodes are noted as they are drawn.
+            drawnCurrent_ = store_->CurrentItemName();
+            currentNodes_.clear();
+            if (rootTag == drawnCurrent_)
+                currentNodes_.push_back(&root);
+            root.Tag(com::Variant(std::move(rootTag)));
+            root_ = &root;
+            logicalNamesCaption_ = store::GetViewTabCaption(store::Kind_LogicalName);
             nodeCounter_ = 1;
             IndexLogicalNames();
             visaFields_.clear();
@@ -138,14 +153,18 @@ void IviConfigView::ChangeView() {
             }
             logicalNamesOf_.clear();
             visaFields_.clear();
-            lastParent_ = nullptr;
+            root_ = nullptr;
             m_tv->SelectedItem(&root);
             root.Expanded(true);
             // The list is emptied only now, so a failed drawing leaves its old rows.
             ClearList();
             WidenValueColumn();
+            if (store_->CurrentItemName() == drawnCurrent_) {
+                SelectCurrentItem(&currentNodes_);
+                return;
+            }
         }
-        SelectCurrentItem();
+        SelectCurrentItem(nullptr);
     } catch (const std::exception&) {
         // Every failure of the drawing, whatever its cause, is reported as one error; the
         // nodes drawn up to it stay.
@@ -156,85 +175,104 @@ void IviConfigView::ChangeView() {
 std::string IviConfigView::NextNodeKey() {
     if (nodeCounter_ == std::numeric_limits<std::int32_t>::max())
         throw com::ComError::Runtime(6, "IviConfig");
-    char key[16];
-    std::snprintf(key, sizeof key, "_%06d", static_cast<int>(nodeCounter_));
+    // "_" and the counter, at least six digits.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, nodeCounter_).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    std::string key(1 + std::max<std::size_t>(length, 6) - length, '0');
+    key[0] = '_';
+    key.append(digits, length);
     ++nodeCounter_;
     return key;
 }
 
-ui::Node& IviConfigView::AddNode(const std::string& parentKey, const std::string& text,
-                                 const std::string& tag, const std::string& image, bool expanded) {
-    // A node's children are added right after it: the parent of the last node added is
-    // looked up again only when another one is named.
-    if (!lastParent_ || lastParent_->Key() != parentKey)
-        lastParent_ = parentKey.empty() ? nullptr : &m_tv->Nodes().Item(parentKey);
+ui::Node& IviConfigView::AddNode(ui::Node& parent, const std::string& text, std::string tag,
+                                 const std::string& image, bool expanded) {
     ui::Node& node =
-        m_tv->Nodes().Add(lastParent_, ui::Relationship::Child, NextNodeKey(), text, image);
-    node.Tag(tag);
-    node.Expanded(expanded);
+        m_tv->Nodes().Add(&parent, ui::Relationship::Child, NextNodeKey(), text, image);
+    if (tag == drawnCurrent_)
+        currentNodes_.push_back(&node);
+    node.Tag(com::Variant(std::move(tag)));
+    // A node is drawn open as its item was left: its expand has nothing to remember.
+    drawing_ = true;
+    try {
+        node.Expanded(expanded);
+    } catch (...) {
+        drawing_ = false;
+        throw;
+    }
+    drawing_ = false;
     return node;
 }
 
 void IviConfigView::AddInstrumentNodes() {
-    for (const store::SectionPtr& section : store_->Sections()) {
-        if (IsKind(*section, "VINSTR"))
-            AddInstrumentNode(kRootKey, *section);
+    const store::SectionCollection& sections = store_->Sections();
+    constexpr std::ptrdiff_t kAhead = 4;
+    for (auto it = sections.begin(); it != sections.end(); ++it) {
+        if (sections.end() - it > kAhead)
+            Prefetch(it[kAhead].get());
+        if (IsKind(**it, "VINSTR"))
+            AddInstrumentNode(*root_, **it);
     }
 }
 
-void IviConfigView::AddInstrumentNode(const std::string& parentKey, const store::Section& section) {
-    const std::string itemKey = AddNode(parentKey, section.DisplayName(), section.Name(),
-                                        section.SectionType(), section.IsExpanded())
-                                    .Key();
+void IviConfigView::AddInstrumentNode(ui::Node& parent, const store::Section& section) {
+    // The keys are read below, once the item's node is made.
+    for (const store::KeyPtr& key : section.Keys())
+        Prefetch(key.get());
+    ui::Node& item = AddNode(parent, section.DisplayName(), section.Name(), section.SectionType(),
+                             section.IsExpanded());
     for (const store::KeyPtr& key : section.Keys()) {
         const std::string& name = key->Name();
         if (win::SameText(name, "Driver")) {
             if (displayMode_ != store::Kind_Driver && displayMode_ != store::Kind_Class)
-                AddSubComponent(itemKey, *key);
+                AddSubComponent(item, *key);
         } else if (win::SameText(name, "Hardware")) {
             if (displayMode_ != store::Kind_Hardware && displayMode_ != store::Kind_Visa) {
-                const std::string refKey = AddSubComponent(itemKey, *key);
-                if (const store::SectionPtr hardware = store_->FindSection(key->Value()))
-                    AddVisaNode(refKey, *hardware);
+                store::SectionPtr hardware;
+                ui::Node& reference = AddSubComponent(item, *key, &hardware);
+                if (hardware)
+                    AddVisaNode(reference, *hardware);
             }
         } else if (win::SameText(name, "DefaultSetup")) {
             if (displayMode_ != store::Kind_DefaultSetup)
-                AddSubComponent(itemKey, *key);
+                AddSubComponent(item, *key);
         }
     }
     if (displayMode_ != store::Kind_LogicalName)
-        AddLogicalNameAsChild(itemKey, section.Name());
+        AddLogicalNameAsChild(item, section.Name());
 }
 
-std::string IviConfigView::AddSubComponent(const std::string& parentKey, const store::Key& key) {
+ui::Node& IviConfigView::AddSubComponent(ui::Node& parent, const store::Key& key,
+                                         store::SectionPtr* named) {
     const std::string& value = key.Value();
     if (value.empty()) {
-        const std::string tag = key.Name() + "->Attach " + key.Name() + " here";
-        return AddNode(parentKey, "", tag, key.Name(), false).Key();
+        // No section has an empty name.
+        return AddNode(parent, "", key.Name() + "->Attach " + key.Name() + " here", key.Name(),
+                       false);
     }
-    const store::SectionPtr item = store_->FindItem(value);
-    return AddNode(parentKey, OwnNameOf(value), value, key.Name(), item && item->IsExpanded())
-        .Key();
+    store::SectionPtr item = store_->FindItem(value);
+    ui::Node& node =
+        AddNode(parent, OwnNameOf(value), value, key.Name(), item && item->IsExpanded());
+    if (named)
+        *named = std::move(item);
+    return node;
 }
 
-void IviConfigView::AddLogicalNameAsChild(const std::string& parentKey,
-                                          const std::string& itemName) {
-    const std::string folderKey =
-        AddNode(parentKey, store::GetViewTabCaption(store::Kind_LogicalName), "LogicalNames->",
-                "Close", false)
-            .Key();
-    const auto names = logicalNamesOf_.find(win::LowerAscii(itemName));
+void IviConfigView::AddLogicalNameAsChild(ui::Node& parent, const std::string& itemName) {
+    ui::Node& folder = AddNode(parent, logicalNamesCaption_, "LogicalNames->", "Close", false);
+    const auto names = logicalNamesOf_.find(std::string_view(itemName));
     if (names == logicalNamesOf_.end())
         return;
     for (const std::string& name : names->second)
-        AddNode(folderKey, name, "LogicalName->" + name, "LogicalName", false);
+        AddNode(folder, name, "LogicalName->" + name, "LogicalName", false);
 }
 
 void IviConfigView::IndexLogicalNames() {
     logicalNamesOf_.clear();
     if (const store::SectionPtr names = store_->FindSection("IviLogicalNames")) {
         for (const store::KeyPtr& key : names->Keys())
-            logicalNamesOf_[win::LowerAscii(key->Value())].push_back(key->Name());
+            logicalNamesOf_[key->Value()].push_back(key->Name());
     }
 }
 
@@ -245,16 +283,15 @@ void IviConfigView::AddVisaResourceNodes() {
     const store::ResourceCollection resources = visa->Resources();
     for (std::int32_t i = 1; i <= resources.Count(); ++i) {
         const std::string name = resources.Item(i).StrItem;
-        const std::string resourceKey =
-            AddNode(kRootKey, name, "Visa->" + name, "Visa", false).Key();
+        ui::Node& resource = AddNode(*root_, name, "Visa->" + name, "Visa", false);
         store::Referer referer;
         referer.WhoReferToMe(store_->Sections(), name, "ResourceDesc");
         for (std::int32_t r = 1; r <= referer.Referers().Count(); ++r)
-            AddHardwareNode(resourceKey, *referer.Referers().Item(r));
+            AddHardwareNode(resource, *referer.Referers().Item(r));
     }
 }
 
-void IviConfigView::AddVisaNode(const std::string& parentKey, const store::Section& hardware) {
+void IviConfigView::AddVisaNode(ui::Node& parent, const store::Section& hardware) {
     const auto& visa = store_->VisaConfig();
     if (!visa || displayMode_ == store::Kind_Visa)
         return;
@@ -270,7 +307,7 @@ void IviConfigView::AddVisaNode(const std::string& parentKey, const store::Secti
         known->second = fields.Keys().Count() > 0;
     }
     if (known->second)
-        AddNode(parentKey, resource, "Visa->" + resource, "Visa", false);
+        AddNode(parent, resource, "Visa->" + resource, "Visa", false);
 }
 
 // The driver, default-setup, hardware and class trees turn the instrument tree inside out:
@@ -279,21 +316,21 @@ void IviConfigView::AddVisaNode(const std::string& parentKey, const store::Secti
 void IviConfigView::AddDriverNodes() {
     for (const store::SectionPtr& section : store_->Sections()) {
         if (IsKind(*section, "DRIVER"))
-            AddDriverNode(kRootKey, *section);
+            AddDriverNode(*root_, *section);
     }
 }
 
 void IviConfigView::AddDefaultSetupNodes() {
     for (const store::SectionPtr& section : store_->Sections()) {
         if (IsKind(*section, "DEFAULTSETUP"))
-            AddDefaultSetupNode(kRootKey, *section);
+            AddDefaultSetupNode(*root_, *section);
     }
 }
 
 void IviConfigView::AddHardwareNodes() {
     for (const store::SectionPtr& section : store_->Sections()) {
         if (IsKind(*section, "HARDWARE"))
-            AddHardwareNode(kRootKey, *section);
+            AddHardwareNode(*root_, *section);
     }
 }
 
@@ -304,46 +341,41 @@ void IviConfigView::AddClassNodes() {
     }
 }
 
-std::string IviConfigView::AddReferredItemNode(const std::string& parentKey,
-                                               const store::Section& section,
-                                               const std::string& referrerKey) {
-    const std::string itemKey = AddNode(parentKey, section.DisplayName(), section.Name(),
-                                        section.SectionType(), section.IsExpanded())
-                                    .Key();
+ui::Node& IviConfigView::AddReferredItemNode(ui::Node& parent, const store::Section& section,
+                                             const std::string& referrerKey) {
+    ui::Node& item = AddNode(parent, section.DisplayName(), section.Name(), section.SectionType(),
+                             section.IsExpanded());
     store::Referer referer;
     referer.WhoReferToMe(store_->Sections(), section.Name(), referrerKey);
     if (referer.Referers().Count() == 0) {
-        AddSubComponent(itemKey, store::Key("VInstr="));
+        AddSubComponent(item, store::Key("VInstr="));
     } else {
         for (std::int32_t i = 1; i <= referer.Referers().Count(); ++i)
-            AddInstrumentNode(itemKey, *referer.Referers().Item(i));
+            AddInstrumentNode(item, *referer.Referers().Item(i));
     }
-    return itemKey;
+    return item;
 }
 
-void IviConfigView::AddDriverNode(const std::string& parentKey, const store::Section& section) {
-    AddReferredItemNode(parentKey, section, "Driver");
+void IviConfigView::AddDriverNode(ui::Node& parent, const store::Section& section) {
+    AddReferredItemNode(parent, section, "Driver");
 }
 
-void IviConfigView::AddDefaultSetupNode(const std::string& parentKey,
-                                        const store::Section& section) {
-    AddReferredItemNode(parentKey, section, "DefaultSetup");
+void IviConfigView::AddDefaultSetupNode(ui::Node& parent, const store::Section& section) {
+    AddReferredItemNode(parent, section, "DefaultSetup");
 }
 
-void IviConfigView::AddHardwareNode(const std::string& parentKey, const store::Section& section) {
-    const std::string itemKey = AddReferredItemNode(parentKey, section, "Hardware");
-    AddVisaNode(itemKey, section);
+void IviConfigView::AddHardwareNode(ui::Node& parent, const store::Section& section) {
+    AddVisaNode(AddReferredItemNode(parent, section, "Hardware"), section);
 }
 
 void IviConfigView::AddClassNode(const store::Section& section) {
-    const std::string itemKey = AddNode(kRootKey, section.DisplayName(), section.Name(),
-                                        section.SectionType(), section.IsExpanded())
-                                    .Key();
+    ui::Node& item = AddNode(*root_, section.DisplayName(), section.Name(), section.SectionType(),
+                             section.IsExpanded());
     // A driver's Class key holds the class's own name, without its type word.
     store::Referer referer;
     referer.WhoReferToMe(store_->Sections(), section.DisplayName(), "Class");
     for (std::int32_t i = 1; i <= referer.Referers().Count(); ++i)
-        AddDriverNode(itemKey, *referer.Referers().Item(i));
+        AddDriverNode(item, *referer.Referers().Item(i));
 }
 
 void IviConfigView::AddLogicalNameNodes() {
@@ -355,18 +387,18 @@ void IviConfigView::AddLogicalNameNodes() {
             continue;
         const std::string tag = "LogicalName->" + key->Name();
         const store::SectionPtr item = store_->FindItem(tag);
-        const std::string nameKey =
-            AddNode(kRootKey, key->Name(), tag, "LogicalName", item && item->IsExpanded()).Key();
+        ui::Node& name =
+            AddNode(*root_, key->Name(), tag, "LogicalName", item && item->IsExpanded());
         if (const store::SectionPtr target = store_->FindSection(key->Value())) {
-            AddInstrumentNode(nameKey, *target);
+            AddInstrumentNode(name, *target);
         } else {
-            AddSubComponent(nameKey, store::Key("VInstr="));
+            AddSubComponent(name, store::Key("VInstr="));
         }
     }
     // Logical-name items without a mapping line follow, as leaves.
     for (const store::SectionPtr& section : store_->Sections()) {
         if (IsKind(*section, "LOGICALNAME") && !HasLogicalNameEntry(section->DisplayName()))
-            AddNode(kRootKey, section->DisplayName(), section->Name(), "LogicalName", false);
+            AddNode(*root_, section->DisplayName(), section->Name(), "LogicalName", false);
     }
 }
 
@@ -381,15 +413,18 @@ bool IviConfigView::HasLogicalNameEntry(const std::string& name) const {
     return false;
 }
 
-void IviConfigView::SelectCurrentItem() {
+void IviConfigView::SelectCurrentItem(const std::vector<ui::Node*>* drawn) {
     if (!m_tv)
         return;
-    const std::string& current = store_->CurrentItemName();
-    std::vector<ui::Node*> candidates;
-    for (ui::Node* node : m_tv->Nodes().All()) {
-        if (node->Tag().ToString() == current)
-            candidates.push_back(node);
+    std::vector<ui::Node*> found;
+    if (!drawn) {
+        const std::string& current = store_->CurrentItemName();
+        for (ui::Node* node : m_tv->Nodes().All()) {
+            if (node->Tag().ToString() == current)
+                found.push_back(node);
+        }
     }
+    const std::vector<ui::Node*>& candidates = drawn ? *drawn : found;
     if (candidates.empty())
         return;
     // The node drawn where the item was last selected: its parent's whole path, not a part

@@ -55,6 +55,8 @@ void IviConfigView::m_tv_Collapse(ui::Node& node) {
 }
 
 void IviConfigView::m_tv_Expand(ui::Node& node) {
+    if (drawing_)
+        return;
     if (const store::SectionPtr section = store_->FindItem(node.Tag().ToString()))
         section->IsExpanded(true);
 }

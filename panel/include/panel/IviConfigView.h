@@ -17,6 +17,7 @@
 #include "store/IviConfig.h"
 #include "store/Key.h"
 #include "store/Section.h"
+#include "win/Text.h"
 
 namespace ui {
 class ListItem;
@@ -77,26 +78,30 @@ class IviConfigView : public store::IConfigView,
     void AddClassNodes();
     void AddVisaResourceNodes();
 
-    // Node builders: each adds under the node of parentKey.
-    void AddInstrumentNode(const std::string& parentKey, const store::Section& section);
-    std::string AddSubComponent(const std::string& parentKey, const store::Key& key);
-    void AddLogicalNameAsChild(const std::string& parentKey, const std::string& itemName);
-    void AddVisaNode(const std::string& parentKey, const store::Section& hardware);
-    void AddDriverNode(const std::string& parentKey, const store::Section& section);
-    void AddDefaultSetupNode(const std::string& parentKey, const store::Section& section);
-    void AddHardwareNode(const std::string& parentKey, const store::Section& section);
+    // Node builders: each adds under the parent node.
+    void AddInstrumentNode(ui::Node& parent, const store::Section& section);
+    // The node of a reference key; named, when given, gets the section the key names.
+    ui::Node& AddSubComponent(ui::Node& parent, const store::Key& key,
+                              store::SectionPtr* named = nullptr);
+    void AddLogicalNameAsChild(ui::Node& parent, const std::string& itemName);
+    void AddVisaNode(ui::Node& parent, const store::Section& hardware);
+    void AddDriverNode(ui::Node& parent, const store::Section& section);
+    void AddDefaultSetupNode(ui::Node& parent, const store::Section& section);
+    void AddHardwareNode(ui::Node& parent, const store::Section& section);
     void AddClassNode(const store::Section& section);
     // The item node of a section and, under it, the instruments whose key of that name
     // names it, or the referrer placeholder when none does.
-    std::string AddReferredItemNode(const std::string& parentKey, const store::Section& section,
-                                    const std::string& referrerKey);
+    ui::Node& AddReferredItemNode(ui::Node& parent, const store::Section& section,
+                                  const std::string& referrerKey);
     bool HasLogicalNameEntry(const std::string& name) const;
     void IndexLogicalNames();
 
-    ui::Node& AddNode(const std::string& parentKey, const std::string& text, const std::string& tag,
+    ui::Node& AddNode(ui::Node& parent, const std::string& text, std::string tag,
                       const std::string& image, bool expanded);
     std::string NextNodeKey();
-    void SelectCurrentItem();
+    // Selects the current item's node among the nodes drawn for it (all nodes whose tag
+    // is its name, in creation order), or among all nodes when none are given.
+    void SelectCurrentItem(const std::vector<ui::Node*>* drawn);
 
     void m_tv_Collapse(ui::Node& node);
     void m_tv_Expand(ui::Node& node);
@@ -117,11 +122,19 @@ class IviConfigView : public store::IConfigView,
     std::int32_t nodeCounter_ = 0;
     // For one drawing: the logical names of IviLogicalNames by the item they name (folded),
     // in the section's order, so that each instrument's folder need not walk the section.
-    std::unordered_map<std::string, std::vector<std::string>> logicalNamesOf_;
+    std::unordered_map<std::string, std::vector<std::string>, win::TextHash, win::TextEqual>
+        logicalNamesOf_;
+    // For one drawing: the caption of the instruments' Logical Names folders.
+    std::string logicalNamesCaption_;
+    // For one drawing: the current item's name as it began, and the nodes drawn for it.
+    std::string drawnCurrent_;
+    std::vector<ui::Node*> currentNodes_;
     // For one drawing: whether the VISA store has fields for a resource, asked once a name.
     std::unordered_map<std::string, bool> visaFields_;
-    // For one drawing: the node the last node was added under.
-    ui::Node* lastParent_ = nullptr;
+    // For one drawing: the view's root node.
+    ui::Node* root_ = nullptr;
+    // Set while a node being drawn takes its expanded state.
+    bool drawing_ = false;
     int expandHandler_ = 0;
     int collapseHandler_ = 0;
     int clickHandler_ = 0;

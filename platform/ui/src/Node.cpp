@@ -11,18 +11,21 @@ void Node::Key(const std::string& value) {
     if (value == key_)
         return;
     if (tree_) {
-        auto& keys = tree_->Nodes().keys_;
+        NodeKeys& keys = tree_->Nodes().keys_;
+        const std::uint64_t hash = NodeKeys::Hash(value);
         if (!value.empty()) {
-            auto it = keys.find(value);
-            if (it != keys.end() && it->second != this) {
+            const Node* other = keys.Find(value, hash);
+            if (other && other != this)
                 throw Error(ErrorNumber::KeyNotUnique, tree_->TypeName());
-            }
+            keys.Reserve();
         }
         if (!key_.empty())
-            keys.erase(key_);
+            keys.Erase(*this);
+        key_ = value;
         if (!value.empty())
-            keys[value] = this;
+            keys.File(*this, hash);
         tree_->NodeChanged();
+        return;
     }
     key_ = value;
 }

@@ -1,14 +1,93 @@
 #include "ui/TreeView.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 
 #include "ui/Application.h"
 #include "ui/Errors.h"
 #include "ui/ImageList.h"
+#include "win/Text.h"
 
 namespace ui {
+
+std::uint64_t NodeKeys::Hash(std::string_view key) {
+    return win::TextHash{}(key);
+}
+
+std::size_t NodeKeys::Home(std::uint64_t hash) const {
+    // The hash's bits mixed into the top ones, which pick the slot.
+    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+std::size_t NodeKeys::Probe(std::string_view key, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Home(hash);; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (!slot.node || (slot.hash == hash && win::SameText(slot.node->Key(), key)))
+            return i;
+    }
+}
+
+void NodeKeys::Prefetch(std::uint64_t hash) const {
+    if (!slots_.empty())
+        __builtin_prefetch(&slots_[Home(hash)]);
+}
+
+Node* NodeKeys::Find(std::string_view key, std::uint64_t hash) const {
+    return slots_.empty() ? nullptr : slots_[Probe(key, hash)].node;
+}
+
+void NodeKeys::Reserve() {
+    if (2 * (count_ + 1) <= slots_.size())
+        return;
+    std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+    old.swap(slots_);
+    shift_ = 64 - std::countr_zero(slots_.size());
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (!slot.node)
+            continue;
+        std::size_t i = Home(slot.hash);
+        while (slots_[i].node)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+}
+
+void NodeKeys::File(Node& node, std::uint64_t hash) {
+    Slot& slot = slots_[Probe(node.Key(), hash)];
+    slot.hash = hash;
+    slot.node = &node;
+    ++count_;
+}
+
+void NodeKeys::Erase(const Node& node) {
+    if (slots_.empty())
+        return;
+    std::size_t gap = Probe(node.Key(), Hash(node.Key()));
+    if (slots_[gap].node != &node)
+        return;
+    // Later keys of the run move back into the gap when it lies on their way from home.
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (gap + 1) & mask; slots_[i].node; i = (i + 1) & mask) {
+        const std::size_t home = Home(slots_[i].hash);
+        const bool past = gap <= i ? home <= gap || home > i : home <= gap && home > i;
+        if (past) {
+            slots_[gap] = slots_[i];
+            gap = i;
+        }
+    }
+    slots_[gap] = Slot{};
+    --count_;
+}
+
+void NodeKeys::Clear() {
+    // The room stays for the tree drawn next.
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    count_ = 0;
+}
 
 Node& Nodes::Add(const std::string& key, const std::string& text, const std::string& image,
                  const std::string& selectedImage) {
@@ -32,35 +111,35 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
     if (relative && relative->tree_ != &tree_) {
         throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
     }
-    // The key is filed first, so that one lookup both checks and files it; a later
-    // refusal takes it out again.
-    const auto filed = key.empty() ? keys_.end() : keys_.try_emplace(key, nullptr).first;
-    if (filed != keys_.end() && filed->second)
-        throw Error(ErrorNumber::KeyNotUnique, tree_.TypeName());
-    std::shared_ptr<Node> node;
-    try {
-        if (relationship < Relationship::First || relationship > Relationship::Child) {
-            throw Error(ErrorNumber::InvalidCall, tree_.TypeName());
-        }
-        tree_.CheckImage(image);
-        tree_.CheckImage(selectedImage);
-        node = std::make_shared<Node>();
-    } catch (...) {
-        if (filed != keys_.end())
-            keys_.erase(filed);
-        throw;
-    }
-    node->id_ = tree_.NextNodeId();
-    node->tree_ = &tree_;
+    const std::uint64_t hash = key.empty() ? 0 : NodeKeys::Hash(key);
+    if (!key.empty())
+        keys_.Prefetch(hash);
+    // Made before the checks, while the key's slot is on its way to the cache; dropped
+    // again on a refusal.
+    auto node = std::make_shared<Node>();
     node->key_ = key;
     node->text_ = text;
     node->image_ = image;
     node->selectedImage_ = selectedImage;
+    if (!key.empty() && keys_.Find(key, hash))
+        throw Error(ErrorNumber::KeyNotUnique, tree_.TypeName());
+    if (relationship < Relationship::First || relationship > Relationship::Child) {
+        throw Error(ErrorNumber::InvalidCall, tree_.TypeName());
+    }
+    tree_.CheckImage(image);
+    tree_.CheckImage(selectedImage);
+    if (!key.empty())
+        keys_.Reserve();
+    node->id_ = tree_.NextNodeId();
+    node->tree_ = &tree_;
     Node* n = node.get();
     if (!relative) {
         roots_.push_back(n);
     } else if (relationship == Relationship::Child) {
         n->parent_ = relative;
+        // Room for a few children at once: most nodes that have any have several.
+        if (relative->children_.empty())
+            relative->children_.reserve(4);
         relative->children_.push_back(n);
     } else {
         n->parent_ = relative->parent_;
@@ -83,8 +162,8 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
     }
     all_.push_back(node);
     n->index_ = static_cast<int>(all_.size());
-    if (filed != keys_.end())
-        filed->second = n;
+    if (!key.empty())
+        keys_.File(*n, hash);
     tree_.NodeChanged();
     return *n;
 }
@@ -102,8 +181,13 @@ Node& Nodes::Item(const std::string& key) const {
 }
 
 Node* Nodes::Find(const std::string& key) const {
-    auto it = keys_.find(key);
-    return it == keys_.end() ? nullptr : it->second;
+    return keys_.Find(key);
+}
+
+Node* Nodes::FindId(std::uint64_t id) const {
+    const auto it = std::lower_bound(all_.begin(), all_.end(), id,
+                                     [](const auto& n, std::uint64_t v) { return n->id_ < v; });
+    return it != all_.end() && (*it)->id_ == id ? it->get() : nullptr;
 }
 
 void Nodes::Remove(int index) {
@@ -128,7 +212,7 @@ void Nodes::Remove(Node& node) {
     std::erase(siblings, &node);
     for (Node* n : gone) {
         if (!n->key_.empty())
-            keys_.erase(n->key_);
+            keys_.Erase(*n);
         tree_.Forget(n);
         n->Detach();
     }
@@ -139,13 +223,17 @@ void Nodes::Remove(Node& node) {
 }
 
 void Nodes::Clear() {
+    if (!all_.empty())
+        tree_.Forget(tree_.SelectedItem());
+    // One pass: each node is let go as it is detached (a node held elsewhere lives on,
+    // outside the tree).
     for (auto& n : all_) {
-        tree_.Forget(n.get());
         n->Detach();
+        n.reset();
     }
     all_.clear();
     roots_.clear();
-    keys_.clear();
+    keys_.Clear();
     tree_.NodeChanged();
 }
 

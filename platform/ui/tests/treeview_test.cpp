@@ -135,3 +135,45 @@ TEST_F(TreeFixture, ClickHandlerMayClearTheTree) {
 }
 
 }  // namespace
+
+// Keys stay found through growth, removals in any order, renames and a cleared tree; a
+// node is found by id until it goes.
+TEST(TreeKeys, KeysAndIdsAreFoundThroughEveryChange) {
+    auto form = std::make_shared<ui::Form>("frmKeys");
+    form->Load();
+    auto tree = form->Add<ui::TreeView>("tvTree");
+    auto& nodes = tree->Nodes();
+    constexpr int kNodes = 3000;
+    const auto key = [](int i) { return "_" + std::to_string(i); };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kNodes; ++i)
+            nodes.Add(key(i), "N");
+        // Every third node goes, from the end; then every node left is renamed in upper case,
+        // and every fifth of them gets a new name.
+        for (int i = kNodes - 1; i >= 0; i -= 3)
+            nodes.Remove(key(i));
+        for (int i = 0; i < kNodes; ++i) {
+            if (ui::Node* n = nodes.Find(key(i))) {
+                n->Key("_X" + std::to_string(i));
+                n->Key(i % 5 ? "_x" + std::to_string(i) : "new" + std::to_string(i));
+            }
+        }
+        int found = 0;
+        for (int i = 0; i < kNodes; ++i) {
+            const bool kept = (kNodes - 1 - i) % 3 != 0;
+            ui::Node* n = nodes.Find(i % 5 ? "_X" + std::to_string(i) : "NEW" + std::to_string(i));
+            ASSERT_EQ(n != nullptr, kept) << i;
+            EXPECT_EQ(nodes.Find(key(i)), nullptr) << i;
+            if (n) {
+                EXPECT_EQ(nodes.FindId(n->Id()), n);
+                ++found;
+            }
+        }
+        EXPECT_EQ(found, nodes.Count());
+        EXPECT_THROW(nodes.Item(nodes.Count()).Key("_x1"), com::ComError);
+        const std::uint64_t last = nodes.Item(nodes.Count()).Id();
+        nodes.Clear();
+        EXPECT_EQ(nodes.Find("_x1"), nullptr);
+        EXPECT_EQ(nodes.FindId(last), nullptr);
+    }
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/Variant.h"
@@ -25,7 +26,7 @@ class Node : public com::IUnknown, public std::enable_shared_from_this<Node> {
     const std::string& Text() const { return text_; }
     void Text(const std::string& value);
     const com::Variant& Tag() const { return tag_; }
-    void Tag(const com::Variant& value) { tag_ = value; }
+    void Tag(com::Variant value) { tag_ = std::move(value); }
     // A key of the tree's image list; 35613 without an image list, 35601 for a key the
     // list lacks.
     const std::string& Image() const { return image_; }

@@ -6,22 +6,53 @@
 // MouseUp handler selects what HitTest finds there if it wants to.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "ui/Constants.h"
 #include "ui/Control.h"
 #include "ui/Node.h"
-#include "win/Text.h"
 
 namespace ui {
 
 class ImageList;
 class TreeView;
+
+// Nodes by their keys, without regard to case: open addressing over one array of slots,
+// each with its key's hash, so that filing a new key touches one slot and no node. A filed
+// node's key must not change until it is taken out.
+class NodeKeys {
+  public:
+    static std::uint64_t Hash(std::string_view key);
+    Node* Find(std::string_view key) const { return Find(key, Hash(key)); }
+    Node* Find(std::string_view key, std::uint64_t hash) const;
+    // Starts loading the slot a key of that hash is looked for at.
+    void Prefetch(std::uint64_t hash) const;
+    // Makes room for one more key.
+    void Reserve();
+    // Files the node under its key, which no other node has (Find first), after Reserve.
+    void File(Node& node, std::uint64_t hash);
+    void Erase(const Node& node);
+    void Clear();
+
+  private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        Node* node = nullptr;
+    };
+    // The slot holding the key, or the free slot where it would go.
+    std::size_t Probe(std::string_view key, std::uint64_t hash) const;
+    std::size_t Home(std::uint64_t hash) const;
+
+    std::vector<Slot> slots_;  // a power of two, at most half full
+    std::size_t count_ = 0;
+    int shift_ = 64;
+};
 
 // The nodes of a tree, 1-based in creation order, found by key without regard to case.
 class Nodes {
@@ -45,6 +76,8 @@ class Nodes {
     Node& Item(int index) const;
     Node& Item(const std::string& key) const;
     Node* Find(const std::string& key) const;
+    // The node of that Node::Id, or null (ids grow in creation order: a binary search).
+    Node* FindId(std::uint64_t id) const;
     // Removes the node with everything below it.
     void Remove(int index);
     void Remove(const std::string& key);
@@ -64,7 +97,7 @@ class Nodes {
     TreeView& tree_;
     std::vector<std::shared_ptr<Node>> all_;
     std::vector<Node*> roots_;
-    std::unordered_map<std::string, Node*, win::TextHash, win::TextEqual> keys_;
+    NodeKeys keys_;
 };
 
 class TreeView : public Control {

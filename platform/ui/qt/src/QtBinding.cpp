@@ -30,13 +30,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
 
 #include <cmath>
 #include <functional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "com/ComError.h"
@@ -173,14 +173,6 @@ int ShiftOf(Qt::KeyboardModifiers modifiers) {
 template <typename T>
 T* Find(std::uint64_t id) {
     return dynamic_cast<T*>(ui::Control::FromId(id));
-}
-
-ui::Node* NodeById(ui::TreeView& tree, std::uint64_t id) {
-    for (ui::Node* n : tree.Nodes().All()) {
-        if (n->Id() == id)
-            return n;
-    }
-    return nullptr;
 }
 
 // "Ini Files (*.ini)|*.ini|All Files (*.*)|*.*" as Qt writes its name filters: each text
@@ -361,15 +353,6 @@ struct QtBinding::Impl {
     void SyncForm(ui::Form& form);
     void SyncChildren(ui::Control& container, QWidget* parent, bool restack);
     void SyncControl(ui::Control& c, QWidget* parent);
-
-    // Tree items
-    struct TreeItems {
-        QList<QTreeWidgetItem*> items;
-        std::vector<QTreeWidgetItem*> expanded;
-        QTreeWidgetItem* current = nullptr;
-    };
-    TreeItems MakeTreeItems(const ui::TreeView& tree, const std::vector<ui::Node*>& nodes);
-    void FillTreeItem(ui::TreeView& tree, QTreeWidgetItem& item);
 };
 
 namespace {
@@ -539,38 +522,41 @@ class TextEdit : public QLineEdit {
 
 // Trees and report lists: clicks on rows go to the model as node or item gestures at
 // the real pointer position; the branch arrows toggle through Qt's own expand signal.
-class RowWidget : public QTreeWidget {
+// A row's Qt::UserRole holds its node's id or its list item's index.
+template <typename View>
+class RowWidget : public View {
   public:
-    RowWidget(Impl& impl, std::uint64_t id, QWidget* parent)
-        : QTreeWidget(parent), impl_(impl), id_(id) {
-        setMouseTracking(true);
-        setExpandsOnDoubleClick(false);
+    RowWidget(Impl& impl, std::uint64_t id, QWidget* parent) : View(parent), impl_(impl), id_(id) {
+        this->setMouseTracking(true);
+        this->setExpandsOnDoubleClick(false);
     }
 
   protected:
     void mousePressEvent(QMouseEvent* e) override {
-        QTreeWidgetItem* item = itemAt(e->position().toPoint());
-        if (e->button() == Qt::LeftButton && item && OnBranch(item, e->position().toPoint())) {
-            QTreeWidget::mousePressEvent(e);
+        const QModelIndex row = this->indexAt(e->position().toPoint());
+        if (e->button() == Qt::LeftButton && row.isValid() &&
+            OnBranch(row, e->position().toPoint())) {
+            View::mousePressEvent(e);
             return;
         }
-        pressed_ = item;
-        if (!item)
-            Gesture(e, 0, nullptr);
+        pressed_ = row;
+        if (!row.isValid())
+            Gesture(e, 0, {});
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        QTreeWidgetItem* item = itemAt(e->position().toPoint());
-        if (item && item == pressed_) {
-            Gesture(e, 2, item);
-        } else if (!item) {
-            Gesture(e, 3, nullptr);
+        const QModelIndex row = this->indexAt(e->position().toPoint());
+        if (row.isValid() && pressed_ == row) {
+            Gesture(e, 2, row);
+        } else if (!row.isValid()) {
+            Gesture(e, 3, {});
         }
-        pressed_ = nullptr;
+        pressed_ = QPersistentModelIndex();
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
-        QTreeWidgetItem* item = itemAt(e->position().toPoint());
-        if (e->button() == Qt::LeftButton && item && !OnBranch(item, e->position().toPoint())) {
-            Gesture(e, 4, item);
+        const QModelIndex row = this->indexAt(e->position().toPoint());
+        if (e->button() == Qt::LeftButton && row.isValid() &&
+            !OnBranch(row, e->position().toPoint())) {
+            Gesture(e, 4, row);
         }
     }
     void mouseMoveEvent(QMouseEvent* e) override {
@@ -584,15 +570,13 @@ class RowWidget : public QTreeWidget {
     }
 
   private:
-    bool OnBranch(QTreeWidgetItem* item, QPoint at) const {
-        const bool branch = item->childCount() > 0 ||
-                            item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
-        return branch && at.x() < visualItemRect(item).left();
+    bool OnBranch(const QModelIndex& row, QPoint at) const {
+        return this->model()->hasChildren(row) && at.x() < this->visualRect(row).left();
     }
-    // what: 0 press on nothing, 2 release on an item, 3 release on nothing, 4 double-click.
-    void Gesture(QMouseEvent* e, int what, QTreeWidgetItem* item) {
+    // what: 0 press on nothing, 2 release on a row, 3 release on nothing, 4 double-click.
+    void Gesture(QMouseEvent* e, int what, const QModelIndex& row) {
         const auto id = id_;
-        const std::uint64_t itemId = item ? item->data(0, Qt::UserRole).toULongLong() : 0;
+        const std::uint64_t itemId = row.isValid() ? row.data(Qt::UserRole).toULongLong() : 0;
         const int button = ButtonsOf(e->button()), shift = ShiftOf(e->modifiers());
         const float x = ToTwipsX(e->position().x()), y = ToTwipsY(e->position().y());
         const ui::Point at = std::make_pair(x, y);
@@ -612,7 +596,7 @@ class RowWidget : public QTreeWidget {
             }
             const bool right = button == ui::MouseButton::Right;
             if (auto* tree = dynamic_cast<ui::TreeView*>(c)) {
-                ui::Node* node = NodeById(*tree, itemId);
+                ui::Node* node = tree->Nodes().FindId(itemId);
                 if (!node)
                     return;
                 if (what == 4) {
@@ -626,20 +610,167 @@ class RowWidget : public QTreeWidget {
                 const int index = static_cast<int>(itemId);
                 if (index < 1 || index > list->ListItems().Count())
                     return;
-                ui::ListItem& row = list->ListItems().Item(index);
+                ui::ListItem& item = list->ListItems().Item(index);
                 if (what == 4) {
-                    ui::UserInput::DoubleClickItem(row, at);
+                    ui::UserInput::DoubleClickItem(item, at);
                 } else if (right) {
-                    ui::UserInput::RightClickItem(row, at);
+                    ui::UserInput::RightClickItem(item, at);
                 } else {
-                    ui::UserInput::ClickItem(row, at);
+                    ui::UserInput::ClickItem(item, at);
                 }
             }
         });
     }
     Impl& impl_;
     std::uint64_t id_;
-    QTreeWidgetItem* pressed_ = nullptr;
+    QPersistentModelIndex pressed_;
+};
+
+// A tree view's nodes as Qt's item model, so that nothing is made per node: Qt asks only
+// the rows it draws for their text, image and font. The model holds the tree's shape as
+// last drawn (each node's id, parent and children, the children of a node side by side);
+// a row's contents are read from its node, found by id, so a row whose node went before
+// the next drawing shows empty.
+class NodeModel : public QAbstractItemModel {
+  public:
+    NodeModel(Impl& impl, std::uint64_t treeId, QObject* parent)
+        : QAbstractItemModel(parent), impl_(impl), treeId_(treeId) {}
+
+    struct Drawn {
+        std::vector<QModelIndex> expanded;  // the expanded nodes that have children
+        QModelIndex current;                // the selected node's row
+    };
+    // Takes the tree's shape anew.
+    Drawn Load(const ui::TreeView& tree) {
+        beginResetModel();
+        rows_.clear();
+        icons_.clear();
+        images_ = tree.ImageList();
+        std::vector<const ui::Node*> nodes;
+        const auto add = [&](const std::vector<ui::Node*>& children, int parent) {
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                if (i + 4 < children.size())
+                    __builtin_prefetch(children[i + 4]);
+                rows_.push_back({children[i]->Id(), parent, static_cast<int>(i), 0, 0});
+                nodes.push_back(children[i]);
+            }
+        };
+        const std::size_t count = static_cast<std::size_t>(tree.Nodes().Count());
+        rows_.reserve(count);
+        nodes.reserve(count);
+        add(tree.Nodes().Roots(), -1);
+        roots_ = static_cast<int>(rows_.size());
+        const ui::Node* selected = tree.SelectedItem();
+        std::vector<int> expanded;
+        int current = -1;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            // The nodes lie apart on the heap: each is loaded a few rows ahead (here and
+            // where its row is made), and its children's list once it is there.
+            if (i + 8 < nodes.size())
+                __builtin_prefetch(&nodes[i + 8]->ChildNodes());
+            if (i + 4 < nodes.size())
+                __builtin_prefetch(nodes[i + 4]->ChildNodes().data());
+            const ui::Node* node = nodes[i];
+            if (node == selected)
+                current = static_cast<int>(i);
+            const auto& children = node->ChildNodes();
+            if (children.empty())
+                continue;
+            if (node->Expanded())
+                expanded.push_back(static_cast<int>(i));
+            rows_[i].firstChild = static_cast<int>(rows_.size());
+            rows_[i].children = static_cast<int>(children.size());
+            add(children, static_cast<int>(i));
+        }
+        endResetModel();
+        Drawn drawn;
+        drawn.expanded.reserve(expanded.size());
+        for (int i : expanded)
+            drawn.expanded.push_back(IndexOf(i));
+        if (current >= 0)
+            drawn.current = IndexOf(current);
+        return drawn;
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent) const override {
+        if (column != 0 || row < 0)
+            return {};
+        if (!parent.isValid())
+            return row < roots_ ? IndexOf(row) : QModelIndex();
+        const Row& p = rows_[parent.internalId()];
+        return row < p.children ? IndexOf(p.firstChild + row) : QModelIndex();
+    }
+    QModelIndex parent(const QModelIndex& child) const override {
+        if (!child.isValid())
+            return {};
+        const int parent = rows_[child.internalId()].parent;
+        return parent < 0 ? QModelIndex() : IndexOf(parent);
+    }
+    int rowCount(const QModelIndex& parent) const override {
+        if (!parent.isValid())
+            return roots_;
+        return parent.column() == 0 ? rows_[parent.internalId()].children : 0;
+    }
+    int columnCount(const QModelIndex&) const override { return 1; }
+    bool hasChildren(const QModelIndex& parent) const override { return rowCount(parent) > 0; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid())
+            return {};
+        const std::uint64_t id = rows_[index.internalId()].id;
+        if (role == Qt::UserRole)
+            return QVariant::fromValue<qulonglong>(id);
+        if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::FontRole)
+            return {};
+        auto* tree = Find<ui::TreeView>(treeId_);
+        const ui::Node* node = tree ? tree->Nodes().FindId(id) : nullptr;
+        if (!node)
+            return {};
+        if (role == Qt::DisplayRole)
+            return Q(node->Text());
+        if (role == Qt::DecorationRole)
+            return IconOf(node->Image());
+        if (!node->Bold())
+            return {};
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+
+  private:
+    struct Row {
+        std::uint64_t id;
+        int parent;      // -1 for a root
+        int row;         // among its parent's children
+        int firstChild;  // the first of its children, which follow one another
+        int children;
+    };
+    QModelIndex IndexOf(int at) const {
+        return createIndex(rows_[static_cast<std::size_t>(at)].row, 0, static_cast<quintptr>(at));
+    }
+    // One icon an image, however many rows show it.
+    QIcon IconOf(const std::string& key) const {
+        auto [it, made] = icons_.try_emplace(key);
+        if (made)
+            it->second = impl_.IconOf(images_, key);
+        return it->second;
+    }
+
+    Impl& impl_;
+    std::uint64_t treeId_;
+    std::vector<Row> rows_;
+    int roots_ = 0;
+    std::shared_ptr<ui::ImageList> images_;
+    mutable std::unordered_map<std::string, QIcon> icons_;
+};
+
+// A tree view drawn through its NodeModel.
+class NodeTreeWidget : public RowWidget<QTreeView> {
+  public:
+    NodeTreeWidget(Impl& impl, std::uint64_t id, QWidget* parent)
+        : RowWidget<QTreeView>(impl, id, parent), nodes(new NodeModel(impl, id, this)) {
+        setModel(nodes);
+    }
+    NodeModel* const nodes;
 };
 
 // The user moves the focus (a click, the Tab key): the model hears of it. Focus set by
@@ -782,44 +913,41 @@ QWidget* QtBinding::Impl::Create(ui::Control& c, QWidget* parent) {
     if (dynamic_cast<ui::RichTextBox*>(&c))
         return new QTextEdit(parent);
     if (auto* tree = dynamic_cast<ui::TreeView*>(&c)) {
-        auto* w = new RowWidget(*this, id, parent);
+        auto* w = new NodeTreeWidget(*this, id, parent);
         w->setHeaderHidden(true);
         // A node's row is one line of text beside its image: with every row as high as the
         // first, laying the tree out asks no row for its height.
         w->setUniformRowHeights(true);
-        auto onToggle = [this, id](QTreeWidgetItem* item, bool expanded) {
-            if (expanded && item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator) {
-                if (auto* t = Find<ui::TreeView>(id))
-                    FillTreeItem(*t, *item);
-            }
+        auto onToggle = [this, id](const QModelIndex& row, bool expanded) {
             if (syncing)
                 return;
-            const std::uint64_t nodeId = item->data(0, Qt::UserRole).toULongLong();
+            const std::uint64_t nodeId = row.data(Qt::UserRole).toULongLong();
             Guarded([id, nodeId, expanded] {
                 auto* t = Find<ui::TreeView>(id);
-                ui::Node* node = t ? NodeById(*t, nodeId) : nullptr;
+                ui::Node* node = t ? t->Nodes().FindId(nodeId) : nullptr;
                 if (node && node->Expanded() != expanded)
                     ui::UserInput::ToggleNode(*node);
             });
         };
-        QObject::connect(w, &QTreeWidget::itemExpanded, w,
-                         [onToggle](QTreeWidgetItem* item) { onToggle(item, true); });
-        QObject::connect(w, &QTreeWidget::itemCollapsed, w,
-                         [onToggle](QTreeWidgetItem* item) { onToggle(item, false); });
-        QPointer<RowWidget> guard(w);
+        QObject::connect(w, &QTreeView::expanded, w,
+                         [onToggle](const QModelIndex& row) { onToggle(row, true); });
+        QObject::connect(w, &QTreeView::collapsed, w,
+                         [onToggle](const QModelIndex& row) { onToggle(row, false); });
+        QPointer<NodeTreeWidget> guard(w);
         tree->HitTester([guard, id](float x, float y) -> ui::Node* {
             auto* t = Find<ui::TreeView>(id);
             if (!guard || !t)
                 return nullptr;
-            QTreeWidgetItem* item = guard->itemAt(PixelsX(x), PixelsY(y));
-            return item ? NodeById(*t, item->data(0, Qt::UserRole).toULongLong()) : nullptr;
+            const QModelIndex row = guard->indexAt(QPoint(PixelsX(x), PixelsY(y)));
+            return row.isValid() ? t->Nodes().FindId(row.data(Qt::UserRole).toULongLong())
+                                 : nullptr;
         });
         return w;
     }
     if (auto* list = dynamic_cast<ui::ListView*>(&c)) {
-        auto* w = new RowWidget(*this, id, parent);
+        auto* w = new RowWidget<QTreeWidget>(*this, id, parent);
         w->setRootIsDecorated(false);
-        QPointer<RowWidget> guard(w);
+        QPointer<RowWidget<QTreeWidget>> guard(w);
         list->HitTester([guard, id](float x, float y) -> ui::ListItem* {
             auto* l = Find<ui::ListView>(id);
             if (!guard || !l)
@@ -953,17 +1081,15 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         q.setReadOnly(true);
         q.setPlainText(Q(rich->Text()));
     } else if (auto* tree = dynamic_cast<ui::TreeView*>(&c)) {
-        auto& q = static_cast<QTreeWidget&>(w);
-        // The tree is made anew in one batch: the items are built apart from the widget and
-        // handed to it at once, so that it lays out and paints once, not once per node.
+        auto& q = static_cast<NodeTreeWidget&>(w);
+        // The model takes the tree's shape anew in one reset; the view lays out and paints
+        // once, when it is next drawn, and only the rows it shows are asked for.
         q.setUpdatesEnabled(false);
-        q.clear();
         q.setIndentation(PixelsX(tree->Indentation()));
-        TreeItems made = MakeTreeItems(*tree, tree->Nodes().Roots());
-        q.addTopLevelItems(made.items);
-        for (QTreeWidgetItem* item : made.expanded)
-            item->setExpanded(true);
-        q.setCurrentItem(made.current);
+        const NodeModel::Drawn drawn = q.nodes->Load(*tree);
+        for (const QModelIndex& row : drawn.expanded)
+            q.setExpanded(row, true);
+        q.setCurrentIndex(drawn.current);
         q.setUpdatesEnabled(true);
     } else if (auto* lv = dynamic_cast<ui::ListView*>(&c)) {
         auto& q = static_cast<QTreeWidget&>(w);
@@ -1068,77 +1194,6 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         }
         cw->update();
     }
-}
-
-// The items of the nodes with what is shown below them. Below a collapsed node nothing is
-// made until it is first opened (FillTreeItem): Qt shows its indicator all the same. The
-// nodes on the way to the selected node are made at once, so that it can be the current item.
-QtBinding::Impl::TreeItems QtBinding::Impl::MakeTreeItems(const ui::TreeView& tree,
-                                                          const std::vector<ui::Node*>& nodes) {
-    const auto images = tree.ImageList();
-    std::unordered_map<std::string, QIcon> icons;
-    const auto iconOf = [&](const std::string& key) -> const QIcon& {
-        auto [it, made] = icons.try_emplace(key);
-        if (made)
-            it->second = IconOf(images, key);
-        return it->second;
-    };
-    std::unordered_set<const ui::Node*> towardsSelected;
-    if (const ui::Node* selected = tree.SelectedItem()) {
-        for (const ui::Node* n = selected->Parent(); n; n = n->Parent())
-            towardsSelected.insert(n);
-    }
-    TreeItems out;
-    std::vector<std::pair<ui::Node*, QTreeWidgetItem*>> stack;
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        stack.push_back({*it, nullptr});
-    while (!stack.empty()) {
-        auto [node, parentItem] = stack.back();
-        stack.pop_back();
-        auto* item = new QTreeWidgetItem();
-        item->setText(0, Q(node->Text()));
-        item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(node->Id()));
-        item->setIcon(0, iconOf(node->Image()));
-        if (node->Bold()) {
-            QFont font = item->font(0);
-            font.setBold(true);
-            item->setFont(0, font);
-        }
-        if (parentItem) {
-            parentItem->addChild(item);
-        } else {
-            out.items.append(item);
-        }
-        if (node->Expanded())
-            out.expanded.push_back(item);
-        if (node->Selected())
-            out.current = item;
-        const auto& children = node->ChildNodes();
-        if (children.empty())
-            continue;
-        if (!node->Expanded() && !towardsSelected.contains(node)) {
-            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-            continue;
-        }
-        for (auto child = children.rbegin(); child != children.rend(); ++child)
-            stack.push_back({*child, item});
-    }
-    return out;
-}
-
-// A collapsed node's item being opened gets the items below it.
-void QtBinding::Impl::FillTreeItem(ui::TreeView& tree, QTreeWidgetItem& item) {
-    item.setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    const ui::Node* node = NodeById(tree, item.data(0, Qt::UserRole).toULongLong());
-    if (!node)
-        return;
-    TreeItems made = MakeTreeItems(tree, node->ChildNodes());
-    const bool wasSyncing = syncing;
-    syncing = true;
-    item.addChildren(made.items);
-    for (QTreeWidgetItem* child : made.expanded)
-        child->setExpanded(true);
-    syncing = wasSyncing;
 }
 
 void QtBinding::Impl::SyncControl(ui::Control& c, QWidget* parent) {

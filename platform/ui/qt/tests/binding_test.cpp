@@ -8,7 +8,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <filesystem>
 #include <string>
@@ -106,31 +106,31 @@ struct BindingFixture : ::testing::Test {
     T* WidgetOf(const ui::Control& c) {
         return dynamic_cast<T*>(binding->WidgetOf(c));
     }
-    QTreeWidgetItem* ItemOf(const std::string& key) {
-        auto* tree = WidgetOf<QTreeWidget>(*form->tree);
-        const auto id = form->tree->Nodes().Item(key).Id();
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            if ((*it)->data(0, Qt::UserRole).toULongLong() == id)
-                return *it;
-        }
-        return nullptr;
+    // The row of the node (its Qt::UserRole holds the node's id), or an invalid index.
+    QModelIndex RowOf(const std::string& key) {
+        const QAbstractItemModel* model = WidgetOf<QTreeView>(*form->tree)->model();
+        const QModelIndexList rows =
+            model->match(model->index(0, 0), Qt::UserRole,
+                         QVariant::fromValue<qulonglong>(form->tree->Nodes().Item(key).Id()), 1,
+                         Qt::MatchExactly | Qt::MatchRecursive);
+        return rows.isEmpty() ? QModelIndex() : rows.front();
     }
 };
 
 TEST_F(BindingFixture, ClicksOnTheTreeReachTheModel) {
-    auto* tree = WidgetOf<QTreeWidget>(*form->tree);
+    auto* tree = WidgetOf<QTreeView>(*form->tree);
     ASSERT_NE(tree, nullptr);
-    const QRect scope = tree->visualItemRect(ItemOf("scope"));
+    const QRect scope = tree->visualRect(RowOf("scope"));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, scope.center());
     EXPECT_EQ(form->tree->SelectedItem(), &form->tree->Nodes().Item("scope"));
 
     // A right-click selects nothing by itself; the handler finds the node it is over.
-    const QRect dmm = tree->visualItemRect(ItemOf("dmm"));
+    const QRect dmm = tree->visualRect(RowOf("dmm"));
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, dmm.center());
     EXPECT_EQ(form->tree->SelectedItem(), &form->tree->Nodes().Item("scope"));
 
     // The user opens a node with Qt's own expand.
-    tree->expandItem(ItemOf("dmm"));
+    tree->expand(RowOf("dmm"));
     EXPECT_TRUE(form->tree->Nodes().Item("dmm").Expanded());
     EXPECT_EQ(form->log, (std::vector<std::string>{"GotFocus", "NodeClick scope", "RightUp dmm",
                                                    "Expand dmm"}));
@@ -224,7 +224,7 @@ TEST_F(BindingFixture, CaptionsAndScreenshot) {
     // The window follows the model; a change shows after the next sync.
     form->tree->Nodes().Item("scope").Text("Renamed");
     binding->Sync();
-    EXPECT_EQ(ItemOf("scope")->text(0), "Renamed");
+    EXPECT_EQ(RowOf("scope").data().toString(), "Renamed");
 
     const std::filesystem::path shot =
         std::filesystem::path(TVUIQT_SHOT_DIR) / "ui_sample_form.png";
@@ -240,10 +240,10 @@ TEST_F(BindingFixture, CaptionsAndScreenshot) {
 
 }  // namespace
 
-// A tree drawn anew is handed to the widget in one batch: one insertion for all its
-// nodes, with their places, expansion and selection as the model has them.
+// A tree drawn anew reaches the widget in one reset of its model, with no insertion of
+// rows: the nodes' places, expansion and selection as the model has them.
 TEST_F(BindingFixture, ALargeTreeIsDrawnInOneBatch) {
-    auto* tree = WidgetOf<QTreeWidget>(*form->tree);
+    auto* tree = WidgetOf<QTreeView>(*form->tree);
     ASSERT_NE(tree, nullptr);
     auto& nodes = form->tree->Nodes();
     nodes.Clear();
@@ -259,28 +259,37 @@ TEST_F(BindingFixture, ALargeTreeIsDrawnInOneBatch) {
             nodes.Item(key).Expanded(true);
     }
     form->tree->SelectedItem(&nodes.Item("i1234c2"));
-    int insertions = 0;
-    const auto connection =
-        QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted,
+    int resets = 0, insertions = 0;
+    const QAbstractItemModel* model = tree->model();
+    const auto reset =
+        QObject::connect(model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    const auto inserted =
+        QObject::connect(model, &QAbstractItemModel::rowsInserted,
                          [&insertions](const QModelIndex&, int, int) { ++insertions; });
     binding->Sync();
-    QObject::disconnect(connection);
+    QObject::disconnect(reset);
+    QObject::disconnect(inserted);
 
-    EXPECT_EQ(insertions, 1);
-    ASSERT_EQ(tree->topLevelItemCount(), kItems);
-    const QTreeWidgetItem* item = tree->topLevelItem(1234);
-    EXPECT_EQ(item->text(0).toStdString(), "Item 1234");
-    ASSERT_EQ(item->childCount(), 3);
-    EXPECT_EQ(item->child(2)->text(0).toStdString(), "Child 2");
-    EXPECT_EQ(tree->currentItem(), item->child(2));
-    EXPECT_TRUE(tree->topLevelItem(1000)->isExpanded());
-    EXPECT_FALSE(tree->topLevelItem(1001)->isExpanded());
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(insertions, 0);
+    ASSERT_EQ(model->rowCount(), kItems);
+    const QModelIndex item = model->index(1234, 0);
+    EXPECT_EQ(item.data().toString().toStdString(), "Item 1234");
+    ASSERT_EQ(model->rowCount(item), 3);
+    EXPECT_EQ(model->index(2, 0, item).data().toString().toStdString(), "Child 2");
+    EXPECT_EQ(model->index(2, 0, item).parent(), item);
+    EXPECT_EQ(tree->currentIndex(), model->index(2, 0, item));
+    EXPECT_TRUE(tree->isExpanded(model->index(1000, 0)));
+    EXPECT_FALSE(tree->isExpanded(model->index(1001, 0)));
+    // Drawing the window lays the rows out.
+    EXPECT_FALSE(tree->grab().isNull());
+    EXPECT_TRUE(tree->visualRect(model->index(0, 0, model->index(0, 0))).isValid());
 }
 
-// Below a collapsed node the items are made when the user first opens it; Qt shows the
-// indicator before. Nodes expanded in the model below it open with it.
-TEST_F(BindingFixture, ACollapsedSubtreeIsMadeWhenFirstOpened) {
-    auto* tree = WidgetOf<QTreeWidget>(*form->tree);
+// A collapsed node shows its indicator; opened by the user, it shows its children, and
+// those expanded in the model below it open with it.
+TEST_F(BindingFixture, ACollapsedNodeOpensWithWhatIsExpandedBelowIt) {
+    auto* tree = WidgetOf<QTreeView>(*form->tree);
     ASSERT_NE(tree, nullptr);
     auto& nodes = form->tree->Nodes();
     nodes.Add("dmm", ui::Relationship::Child, "drv2", "Second driver");
@@ -289,39 +298,55 @@ TEST_F(BindingFixture, ACollapsedSubtreeIsMadeWhenFirstOpened) {
     binding->Sync();
     form->log.clear();
 
-    QTreeWidgetItem* dmm = ItemOf("dmm");
-    ASSERT_NE(dmm, nullptr);
-    EXPECT_EQ(dmm->childCount(), 0);
-    EXPECT_EQ(dmm->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
-    EXPECT_EQ(ItemOf("drv"), nullptr);
+    const QModelIndex dmm = RowOf("dmm");
+    ASSERT_TRUE(dmm.isValid());
+    EXPECT_TRUE(tree->model()->hasChildren(dmm));
+    EXPECT_FALSE(tree->isExpanded(dmm));
 
     // A click on the indicator opens it through Qt's own expand.
-    const QRect row = tree->visualItemRect(dmm);
+    const QRect row = tree->visualRect(dmm);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       QPoint(row.left() - tree->indentation() / 2, row.center().y()));
-    ASSERT_EQ(dmm->childCount(), 2);
-    EXPECT_EQ(dmm->child(0)->text(0).toStdString(), "Driver");
-    QTreeWidgetItem* drv2 = dmm->child(1);
-    EXPECT_TRUE(drv2->isExpanded());
-    ASSERT_EQ(drv2->childCount(), 1);
-    EXPECT_EQ(drv2->child(0)->text(0).toStdString(), "Session");
+    EXPECT_TRUE(tree->isExpanded(dmm));
+    ASSERT_EQ(tree->model()->rowCount(dmm), 2);
+    EXPECT_EQ(RowOf("drv").data().toString().toStdString(), "Driver");
+    EXPECT_TRUE(tree->isExpanded(RowOf("drv2")));
+    EXPECT_EQ(RowOf("sess").data().toString().toStdString(), "Session");
     EXPECT_TRUE(nodes.Item("dmm").Expanded());
     EXPECT_EQ(form->log, (std::vector<std::string>{"Expand dmm"}));
 
-    // Drawn anew, the opened node keeps its items; the new rows can be hit.
+    // Drawn anew, the opened node stays open; the new rows can be hit.
     binding->Sync();
-    QTreeWidgetItem* session = ItemOf("sess");
-    ASSERT_NE(session, nullptr);
-    const QPoint at = tree->visualItemRect(session).center();
+    EXPECT_TRUE(tree->isExpanded(RowOf("dmm")));
+    const QPoint at = tree->visualRect(RowOf("sess")).center();
     const ui::Screen& screen = ui::App().Screen();
     EXPECT_EQ(form->tree->HitTest(static_cast<float>(at.x()) * screen.TwipsPerPixelX(),
                                   static_cast<float>(at.y()) * screen.TwipsPerPixelY()),
               &nodes.Item("sess"));
 
-    // Selecting a node below a collapsed one in code makes the items on its way.
+    // A node below a collapsed one selected in code is the current row.
     nodes.Item("dmm").Expanded(false);
     form->tree->SelectedItem(&nodes.Item("sess"));
     binding->Sync();
-    ASSERT_NE(ItemOf("sess"), nullptr);
-    EXPECT_EQ(tree->currentItem(), ItemOf("sess"));
+    EXPECT_EQ(tree->currentIndex(), RowOf("sess"));
+}
+
+// Rows are read from their nodes when drawn: a node removed before the next drawing
+// leaves its row empty, and a click on it reaches no node.
+TEST_F(BindingFixture, ARowWhoseNodeWentShowsNothing) {
+    auto* tree = WidgetOf<QTreeView>(*form->tree);
+    ASSERT_NE(tree, nullptr);
+    const QPersistentModelIndex scope = RowOf("scope");
+    const QRect rect = tree->visualRect(scope);
+    EXPECT_EQ(scope.data().toString().toStdString(), "VInstr->Scope");
+    form->tree->Nodes().Remove("scope");
+    EXPECT_FALSE(scope.data().isValid());
+    EXPECT_FALSE(scope.data(Qt::DecorationRole).isValid());
+    form->log.clear();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(form->tree->SelectedItem(), nullptr);
+    for (const std::string& entry : form->log)
+        EXPECT_EQ(entry.find("NodeClick"), std::string::npos) << entry;
+    binding->Sync();
+    EXPECT_EQ(tree->model()->rowCount(RowOf("root")), 1);
 }
