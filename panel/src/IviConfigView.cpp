@@ -34,6 +34,12 @@ std::string OwnNameOf(const std::string& itemName) {
     return ownName;
 }
 
+// Starts loading what the drawing reads soon: the store's sections and keys lie apart on
+// the heap, and reading them one after another waits for each in turn.
+void Prefetch(const void* address) {
+    __builtin_prefetch(address);
+}
+
 bool IsKind(const store::Section& section, const char* upperTypeWord) {
     return win::SameText(section.SectionType(), upperTypeWord);
 }
@@ -200,13 +206,20 @@ ui::Node& IviConfigView::AddNode(ui::Node& parent, const std::string& text, std:
 }
 
 void IviConfigView::AddInstrumentNodes() {
-    for (const store::SectionPtr& section : store_->Sections()) {
-        if (IsKind(*section, "VINSTR"))
-            AddInstrumentNode(*root_, *section);
+    const store::SectionCollection& sections = store_->Sections();
+    constexpr std::ptrdiff_t kAhead = 4;
+    for (auto it = sections.begin(); it != sections.end(); ++it) {
+        if (sections.end() - it > kAhead)
+            Prefetch(it[kAhead].get());
+        if (IsKind(**it, "VINSTR"))
+            AddInstrumentNode(*root_, **it);
     }
 }
 
 void IviConfigView::AddInstrumentNode(ui::Node& parent, const store::Section& section) {
+    // The keys are read below, once the item's node is made.
+    for (const store::KeyPtr& key : section.Keys())
+        Prefetch(key.get());
     ui::Node& item = AddNode(parent, section.DisplayName(), section.Name(), section.SectionType(),
                              section.IsExpanded());
     for (const store::KeyPtr& key : section.Keys()) {

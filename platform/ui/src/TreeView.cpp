@@ -117,6 +117,10 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
     // Made before the checks, while the key's slot is on its way to the cache; dropped
     // again on a refusal.
     auto node = std::make_shared<Node>();
+    node->key_ = key;
+    node->text_ = text;
+    node->image_ = image;
+    node->selectedImage_ = selectedImage;
     if (!key.empty() && keys_.Find(key, hash))
         throw Error(ErrorNumber::KeyNotUnique, tree_.TypeName());
     if (relationship < Relationship::First || relationship > Relationship::Child) {
@@ -128,15 +132,14 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
         keys_.Reserve();
     node->id_ = tree_.NextNodeId();
     node->tree_ = &tree_;
-    node->key_ = key;
-    node->text_ = text;
-    node->image_ = image;
-    node->selectedImage_ = selectedImage;
     Node* n = node.get();
     if (!relative) {
         roots_.push_back(n);
     } else if (relationship == Relationship::Child) {
         n->parent_ = relative;
+        // Room for a few children at once: most nodes that have any have several.
+        if (relative->children_.empty())
+            relative->children_.reserve(4);
         relative->children_.push_back(n);
     } else {
         n->parent_ = relative->parent_;
@@ -220,9 +223,13 @@ void Nodes::Remove(Node& node) {
 }
 
 void Nodes::Clear() {
+    if (!all_.empty())
+        tree_.Forget(tree_.SelectedItem());
+    // One pass: each node is let go as it is detached (a node held elsewhere lives on,
+    // outside the tree).
     for (auto& n : all_) {
-        tree_.Forget(n.get());
         n->Detach();
+        n.reset();
     }
     all_.clear();
     roots_.clear();

@@ -649,6 +649,8 @@ class NodeModel : public QAbstractItemModel {
         std::vector<const ui::Node*> nodes;
         const auto add = [&](const std::vector<ui::Node*>& children, int parent) {
             for (std::size_t i = 0; i < children.size(); ++i) {
+                if (i + 4 < children.size())
+                    __builtin_prefetch(children[i + 4]);
                 rows_.push_back({children[i]->Id(), parent, static_cast<int>(i), 0, 0});
                 nodes.push_back(children[i]);
             }
@@ -662,6 +664,12 @@ class NodeModel : public QAbstractItemModel {
         std::vector<int> expanded;
         int current = -1;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
+            // The nodes lie apart on the heap: each is loaded a few rows ahead (here and
+            // where its row is made), and its children's list once it is there.
+            if (i + 8 < nodes.size())
+                __builtin_prefetch(&nodes[i + 8]->ChildNodes());
+            if (i + 4 < nodes.size())
+                __builtin_prefetch(nodes[i + 4]->ChildNodes().data());
             const ui::Node* node = nodes[i];
             if (node == selected)
                 current = static_cast<int>(i);
