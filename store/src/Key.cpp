@@ -144,7 +144,8 @@ void Key::Point(std::string_view line) {
     rawLength_ = Offset(line.size());
     ownValue_ = false;
     Parse();
-    Refresh();
+    if (texts_)
+        Refresh();
 }
 
 void Key::Own(std::string_view line) {
