@@ -42,6 +42,21 @@ Key& KeyBlock::Free() {
     return chunk.keys[used_];
 }
 
+void* SectionRoom::Allocate(std::size_t size, std::size_t alignment) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::size_t at = (used_ + alignment - 1) / alignment * alignment;
+    if (chunks_.empty() || at + size > size_) {
+        const std::size_t chunk = std::max(size + alignment, kChunk);
+        chunks_.reserve(chunks_.size() + 1);
+        // operator new[] aligns for every fundamental type.
+        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(chunk));
+        size_ = chunk;
+        at = 0;
+    }
+    used_ = at + size;
+    return chunks_.back().get() + at;
+}
+
 void KeyBlock::File(const std::shared_ptr<KeyBlock>& block, Section& section, std::string_view line,
                     NamesSeen& seen) {
     Key& key = block->Free();

@@ -71,4 +71,35 @@ class KeyBlock {
     std::size_t used_ = 0;  // keys taken from the last chunk
 };
 
+// Room for the sections of one read: each is made with allocate_shared and goes when its
+// last SectionPtr does, as any section; the room itself goes with the last of them.
+class SectionRoom {
+  public:
+    void* Allocate(std::size_t size, std::size_t alignment);
+
+  private:
+    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::size_t used_ = 0;
+    std::size_t size_ = 0;  // of the last chunk
+};
+
+template <typename T>
+struct SectionRoomAllocator {
+    using value_type = T;
+    explicit SectionRoomAllocator(std::shared_ptr<SectionRoom> room) : room(std::move(room)) {}
+    template <typename U>
+    SectionRoomAllocator(const SectionRoomAllocator<U>& other) : room(other.room) {}
+    T* allocate(std::size_t n) {
+        return static_cast<T*>(room->Allocate(n * sizeof(T), alignof(T)));
+    }
+    // The room is given back whole.
+    void deallocate(T*, std::size_t) {}
+    template <typename U>
+    bool operator==(const SectionRoomAllocator<U>& other) const {
+        return room == other.room;
+    }
+
+    std::shared_ptr<SectionRoom> room;
+};
+
 }  // namespace store

@@ -69,10 +69,11 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
         body.push_back(line);
     std::vector<SectionPtr> read;
     NamesSeen seen;
+    const auto room = std::make_shared<SectionRoom>();
     for (bool more = true; more;) {
         while ((more = lines.Next(line)) && !IsSectionHeader(line))
             body.push_back(line);
-        auto section = std::make_shared<Section>();
+        auto section = std::allocate_shared<Section>(SectionRoomAllocator<Section>(room));
         if (named)
             section->SetName(header.substr(1, header.size() - 2));
         section->Keys().Reserve(body.size());
