@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,11 +72,22 @@ class KeyBlock {
     std::size_t used_ = 0;  // keys taken from the last chunk
 };
 
-// Room for the sections of one read: each is made with allocate_shared and goes when its
-// last SectionPtr does, as any section; the room itself goes with the last of them.
-class SectionRoom {
+// Room for the sections of one read and their lists of keys: each section is made with
+// allocate_shared and goes when its last SectionPtr does, as any section; the room itself
+// goes with the last of them.
+class SectionRoom : public std::pmr::memory_resource {
   public:
     void* Allocate(std::size_t size, std::size_t alignment);
+
+  protected:
+    void* do_allocate(std::size_t size, std::size_t alignment) override {
+        return Allocate(size, alignment);
+    }
+    // The room is given back whole.
+    void do_deallocate(void*, std::size_t, std::size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return this == &other;
+    }
 
   private:
     std::vector<std::unique_ptr<std::byte[]>> chunks_;

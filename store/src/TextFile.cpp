@@ -73,7 +73,8 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
     for (bool more = true; more;) {
         while ((more = lines.Next(line)) && !IsSectionHeader(line))
             body.push_back(line);
-        auto section = std::allocate_shared<Section>(SectionRoomAllocator<Section>(room));
+        auto section =
+            std::allocate_shared<Section>(SectionRoomAllocator<Section>(room), room.get());
         if (named)
             section->SetName(header.substr(1, header.size() - 2));
         section->Keys().Reserve(body.size());
