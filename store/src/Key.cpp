@@ -315,8 +315,9 @@ void Key::AddDriverVersionKey() {
         return;
     Section* section = parent_;
     std::string version;
-    std::string path = kInstalledDrivers;
-    path += ValueView();
+    // One buffer serves a thread's lookups: a store types thousands of drivers in a row.
+    thread_local std::string path;
+    path.assign(kInstalledDrivers).append(ValueView());
     const bool installed = GetKeyValue(HKEY_LOCAL_MACHINE, path, "Version", version);
     KeyCollection& keys = section->Keys();
     // The derived key goes, found as it is derived: by its exact name. A user's key of
