@@ -256,32 +256,10 @@ void ViewSnapshot::IndexTable() {
         bool asked;  // a value of a length that some name or resource has
     };
     std::vector<Value> values;
-    // The sections ahead are fetched from memory stage by stage while this one is looked
-    // up: the section, its list of keys, the keys, their values' texts.
-    const auto ahead = [&](Place q, int stage) {
-        if (q >= listed_)
-            return;
-        const Section& section = *table_[q].section;
-        if (stage == 0) {
-            FetchAhead(&section);
-            return;
-        }
-        const KeyCollection& keys = section.Keys();
-        if (stage == 1) {
-            if (keys.begin() != keys.end())
-                FetchAhead(&*keys.begin());
-            return;
-        }
-        for (const KeyPtr& key : keys) {
-            if (stage == 2)
-                FetchAhead(&key->Value());
-            else
-                FetchAhead(key->Value().data());
-        }
-    };
     for (Place p = 0; p < listed_; ++p) {
-        for (int stage = 0; stage < 4; ++stage)
-            ahead(p + 4 - static_cast<Place>(stage), stage);
+        // The sections ahead are fetched from memory while this one is looked up.
+        for (int stage = 0; stage < kStages; ++stage)
+            Warm(p + static_cast<Place>((kStages - stage) * kStride), stage);
         Held& held = table_[p];
         if (!held.named)
             continue;
@@ -332,6 +310,43 @@ const std::uint32_t* ViewSnapshot::KeyAnswers(Place place) {
             keyHeads_.push_back(byName_.Head(key->Value()));
     }
     return keyHeads_.data() + held.firstKey;
+}
+
+void ViewSnapshot::Warm(Place place, int stage) const {
+    if (place >= table_.size())
+        return;
+    const Section& section = *table_[place].section;
+    if (stage == 0) {
+        FetchAhead(&section);
+        return;
+    }
+    const KeyCollection& keys = section.Keys();
+    if (stage == 1) {
+        // The list of keys, a cache line at a time.
+        const char* from = reinterpret_cast<const char*>(std::to_address(keys.begin()));
+        const char* to = reinterpret_cast<const char*>(std::to_address(keys.end()));
+        for (const char* at = from; at < to; at += 64)
+            FetchAhead(at);
+        return;
+    }
+    for (const KeyPtr& key : keys) {
+        if (stage == 2) {
+            const char* at = reinterpret_cast<const char*>(key.get());
+            for (std::size_t line = 0; line < sizeof(Key); line += 64)
+                FetchAhead(at + line);
+        } else {
+            FetchAhead(key->Name().data());
+            FetchAhead(key->Value().data());
+        }
+    }
+}
+
+void ViewSnapshot::WarmAhead(const Places& items, std::size_t next) const {
+    for (int stage = 0; stage < kStages; ++stage) {
+        const std::size_t i = next + static_cast<std::size_t>((kStages - 1 - stage) * kStride);
+        if (i < items.size())
+            Warm(items[i], stage);
+    }
 }
 
 std::uint64_t ViewSnapshot::NameHash(Place place) {
