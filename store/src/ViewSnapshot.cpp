@@ -128,9 +128,14 @@ void ViewSnapshot::Index::Append(std::uint32_t first, const Words& pruned, Place
 ViewSnapshot::ViewSnapshot(const IviConfig& ivi, const std::shared_ptr<VisaConfig>& visa)
     : ivi_(ivi), visa_(visa) {
     const SectionCollection& sections = ivi.Sections();
-    table_.reserve(static_cast<std::size_t>(sections.Count()));
-    for (const SectionPtr& section : sections)
-        Keep(section.get());
+    const auto count = static_cast<std::size_t>(sections.Count());
+    table_.reserve(count);
+    const auto first = sections.begin();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kReadAhead < count)
+            FetchAhead(first[static_cast<std::ptrdiff_t>(i + kReadAhead)].get());
+        Keep(first[static_cast<std::ptrdiff_t>(i)].get());
+    }
     if (visa_) {
         try {
             // A VISA resource under a name the IVI store holds is left out, as
@@ -329,6 +334,9 @@ void ViewSnapshot::Warm(Place place, int stage) const {
             FetchAhead(at);
         return;
     }
+    const Held& held = table_[place];
+    if (stage == 3 && indexed_ && held.hashed && held.referers == kUnknown)
+        byValue_.Prefetch(held.nameHash);
     for (const KeyPtr& key : keys) {
         if (stage == 2) {
             const char* at = reinterpret_cast<const char*>(key.get());

@@ -188,7 +188,8 @@ class ViewSnapshot {
     };
 
     static constexpr int kStages = 4;
-    static constexpr int kStride = 2;  // sections between two steps
+    static constexpr int kStride = 2;             // sections between two steps
+    static constexpr std::size_t kReadAhead = 8;  // sections the table fetches ahead
     // One step of WarmAhead for one section.
     void Warm(Place place, int stage) const;
     Place Keep(const Section* section);
