@@ -1,8 +1,12 @@
 #include "store/CConfigTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <mutex>
+#include <unordered_set>
+#include <utility>
 
+#include "FoldedHash.h"
 #include "LeafBlock.h"
 #include "com/PropertyBag.h"
 #include "store/CConfigTreeIterator.h"
@@ -125,9 +129,76 @@ void SaveToBag(com::PropertyBag& bag, const CConfigTree::Ptr& tree, std::int32_t
 
 }  // namespace
 
-std::size_t CConfigTree::NameHash::operator()(std::string_view name) const {
-    return win::TextHash()(name);
-}
+// Open addressing over one array of (hash, child), at most half full; no allocation per
+// child.
+class CConfigTree::NameIndex {
+  public:
+    const CConfigTree* Find(std::string_view name) const {
+        if (slots_.empty())
+            return nullptr;
+        const std::uint64_t hash = FoldedHash(name);
+        for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+            const Slot& slot = slots_[i];
+            if (!slot.node)
+                return nullptr;
+            if (slot.hash == hash && com::SameText(slot.node->name_, name))
+                return slot.node;
+        }
+    }
+    // node's name is not filed yet.
+    void Insert(const CConfigTree* node) {
+        if ((count_ + 1) * 2 > slots_.size())
+            Grow((count_ + 1) * 2);
+        Place({FoldedHash(node->name_), node});
+        ++count_;
+    }
+    void Erase(const CConfigTree* node) {
+        if (slots_.empty())
+            return;
+        std::size_t i = FoldedHash(node->name_) & Mask();
+        for (;; i = (i + 1) & Mask()) {
+            if (!slots_[i].node)
+                return;
+            if (slots_[i].node == node)
+                break;
+        }
+        // Moves later entries of the run back into the hole, so that no probe stops short.
+        for (std::size_t j = (i + 1) & Mask(); slots_[j].node; j = (j + 1) & Mask()) {
+            const std::size_t home = slots_[j].hash & Mask();
+            const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (between)
+                continue;
+            slots_[i] = slots_[j];
+            i = j;
+        }
+        slots_[i] = {};
+        --count_;
+    }
+
+  private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        const CConfigTree* node = nullptr;
+    };
+    std::size_t Mask() const { return slots_.size() - 1; }
+    void Place(Slot entry) {
+        std::size_t i = entry.hash & Mask();
+        while (slots_[i].node)
+            i = (i + 1) & Mask();
+        slots_[i] = entry;
+    }
+    void Grow(std::size_t atLeast) {
+        std::vector<Slot> old = std::exchange(
+            slots_, std::vector<Slot>(std::bit_ceil(std::max<std::size_t>(32, atLeast))));
+        for (const Slot& slot : old) {
+            if (slot.node)
+                Place(slot);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
 
 CConfigTree::Ptr CConfigTree::Create() {
     return std::make_shared<CConfigTree>(Private{});
@@ -170,10 +241,8 @@ void CConfigTree::MakeValue() const {
 }
 
 const CConfigTree* CConfigTree::ChildNamed(std::string_view name) const {
-    if (byName_) {
-        const auto it = byName_->find(name);
-        return it == byName_->end() ? nullptr : *it;
-    }
+    if (byName_)
+        return byName_->Find(name);
     for (const Ptr& child : children_) {
         if (com::SameText(child->name_, name))
             return child.get();
@@ -191,11 +260,11 @@ CConfigTree::Ptr CConfigTree::Append(const std::string& name) {
         children_.push_back(child);
         try {
             if (byName_) {
-                byName_->insert(child.get());
+                byName_->Insert(child.get());
             } else if (children_.size() > kIndexFrom) {
                 auto index = std::make_unique<NameIndex>();
                 for (const Ptr& held : children_)
-                    index->insert(held.get());
+                    index->Insert(held.get());
                 byName_ = std::move(index);
             }
         } catch (const std::exception&) {
@@ -231,6 +300,10 @@ CConfigTree::Ptr CConfigTree::AddWithLeaves(const std::string& name,
     return child;
 }
 
+void CConfigTree::ReserveChildren(std::size_t more) {
+    children_.reserve(children_.size() + more);
+}
+
 std::int32_t CConfigTree::Count() const {
     std::int32_t count = 0;
     std::vector<const CConfigTree*> pending{this};
@@ -258,7 +331,7 @@ void CConfigTree::Remove() {
             return;
         }
         if (parent->byName_)
-            parent->byName_->erase(this);
+            parent->byName_->Erase(this);
         auto position = std::find_if(parent->children_.begin(), parent->children_.end(),
                                      [this](const Ptr& child) { return child.get() == this; });
         if (position != parent->children_.end()) {

@@ -1,7 +1,7 @@
 #include "store/CTolvanerConfigurator.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <bit>
 
 #include "LeafBlock.h"
 #include "ViewSnapshot.h"
@@ -66,23 +66,27 @@ void CTolvanerConfigurator::BuildTree(std::int32_t viewType, const CConfigTree::
     // exhaust the call stack.
     struct Level {
         CConfigTree::Ptr parent;
+        ViewSnapshot::Place parentPlace;
         std::int32_t parentKind;
         Places items;
         std::size_t next = 0;
     };
     std::vector<Level> levels;
     ViewSnapshot::Words path;
-    const auto enter = [&](Places items, const CConfigTree::Ptr& parent, std::int32_t parentKind,
+    const auto enter = [&](Places items, const CConfigTree::Ptr& parent,
+                           ViewSnapshot::Place parentPlace, std::int32_t parentKind,
                            ViewSnapshot::Word parentWord) {
         if (static_cast<std::int64_t>(levels.size()) >= maxLevels_)
             return;
         if (PruneSections(configuration, items, path) == 0)
             return;
-        levels.push_back({parent, parentKind, std::move(items)});
+        parent->ReserveChildren(items.size());
+        levels.push_back({parent, parentPlace, parentKind, std::move(items)});
         path.push_back(parentWord);
     };
 
-    enter(configuration.TopLevel(viewType), root, Kind_None, configuration.WordOf("\\"));
+    enter(configuration.TopLevel(viewType), root, ViewSnapshot::kNone, Kind_None,
+          configuration.WordOf("\\"));
     Places related;
     while (!levels.empty()) {
         Level& level = levels.back();
@@ -100,22 +104,24 @@ void CTolvanerConfigurator::BuildTree(std::int32_t viewType, const CConfigTree::
 
         related.clear();
         if (deeper)
-            configuration.WhoReferToMe(section.Name(), path, related);
+            configuration.WhoReferToMe(place, path, related);
         const std::int32_t kind = configuration.Kind(place);
         std::uint32_t list = ViewSnapshot::kNone;
         std::string_view resource;
-        const auto show = [&](const Key& key) {
-            leaves->AddLeaf(key.Name(), key.Value());
+        const std::uint32_t* answers = deeper ? configuration.KeyAnswers(place) : nullptr;
+        const auto show = [&](const Key& key, std::uint32_t ordinal) {
+            leaves->AddLeaf(key.NameView(), key.ValueView());
             if (deeper)
-                configuration.WhoIRefer(key.Value(), path, related);
+                configuration.WhoIRefer(answers[ordinal], path, related);
         };
         if (kind == Kind_IviLogicalNames && !atTop) {
             // Below the top level the logical-name table shows only the lines that map to
             // the instrument above it.
             list = leaves->StartList();
             if (level.parentKind == Kind_VInstr) {
-                for (const Key* key : configuration.LinesNaming(place, parent->Name()))
-                    show(*key);
+                for (const ViewSnapshot::Line& line :
+                     configuration.LinesNaming(place, level.parentPlace))
+                    show(*line.key, line.ordinal);
             }
         } else if (!deeper && configuration.Memo(place) != ViewSnapshot::kNone) {
             // The same item shows the same leaves wherever it stands.
@@ -124,17 +130,19 @@ void CTolvanerConfigurator::BuildTree(std::int32_t viewType, const CConfigTree::
             const bool known = configuration.Memo(place) != ViewSnapshot::kNone;
             if (!known)
                 list = leaves->StartList();
+            std::uint32_t ordinal = 0;
             for (const KeyPtr& key : section.Keys()) {
+                const std::uint32_t at = ordinal++;
                 if (key->ValueType() == ValueType_NoKey)
                     continue;
                 if (known) {
                     if (deeper)
-                        configuration.WhoIRefer(key->Value(), path, related);
+                        configuration.WhoIRefer(answers[at], path, related);
                 } else {
-                    show(*key);
+                    show(*key, at);
                 }
-                if (kind == Kind_Hardware && key->Name() == "ResourceDesc")
-                    resource = key->Value();
+                if (kind == Kind_Hardware && key->NameView() == "ResourceDesc")
+                    resource = key->ValueView();
             }
             if (known)
                 list = configuration.Memo(place);
@@ -148,26 +156,38 @@ void CTolvanerConfigurator::BuildTree(std::int32_t viewType, const CConfigTree::
         // A sibling of that name without regard to case refuses the node: it is left out
         // with what would stand below it, and the rest of the view is still built.
         if (node && deeper)
-            enter(related, node, kind, configuration.TypeWord(place));
+            enter(related, node, place, kind, configuration.TypeWord(place));
     }
 }
 
-std::size_t CTolvanerConfigurator::PruneSections(const ViewSnapshot& configuration,
+std::size_t CTolvanerConfigurator::PruneSections(ViewSnapshot& configuration,
                                                  ViewSnapshot::Places& items,
                                                  const ViewSnapshot::Words& above) {
     // Repeated items (letter case counting): the first of each name stays in its place.
-    const auto name = [&](ViewSnapshot::Place p) -> std::string_view {
-        return configuration.At(p).Name();
+    // Names equal with their letter case have equal hashes; only those are compared.
+    const auto same = [&](ViewSnapshot::Place a, ViewSnapshot::Place b) {
+        return configuration.NameHash(a) == configuration.NameHash(b) &&
+               configuration.At(a).Name() == configuration.At(b).Name();
     };
     if (items.size() > 16) {
-        std::unordered_set<std::string_view> seen;
-        std::erase_if(items, [&](ViewSnapshot::Place p) { return !seen.insert(name(p)).second; });
+        // The items kept so far, by hash in open addressing.
+        std::vector<ViewSnapshot::Place> kept(std::bit_ceil(items.size() * 2), ViewSnapshot::kNone);
+        const std::size_t mask = kept.size() - 1;
+        std::erase_if(items, [&](ViewSnapshot::Place p) {
+            std::size_t i = configuration.NameHash(p) & mask;
+            for (; kept[i] != ViewSnapshot::kNone; i = (i + 1) & mask) {
+                if (same(kept[i], p))
+                    return true;
+            }
+            kept[i] = p;
+            return false;
+        });
     } else if (items.size() > 1) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const auto same = [&](ViewSnapshot::Place p) { return name(p) == name(items[i]); };
+            const auto repeats = [&](ViewSnapshot::Place p) { return same(p, items[i]); };
             if (std::none_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(kept),
-                             same)) {
+                             repeats)) {
                 items[kept++] = items[i];
             }
         }

@@ -3,12 +3,47 @@
 // their value trees from it when asked.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace store {
+
+// Texts copied into chunks that never move, so that what they hold is never copied again
+// and views of it stay valid as long as the chunks.
+class TextChunks {
+  public:
+    // Copies a and b, b right after a; answers where a starts.
+    const char* Keep(std::string_view a, std::string_view b = {}) {
+        const std::size_t size = a.size() + b.size();
+        if (size > room_)
+            NewChunk(size);
+        char* at = free_;
+        if (!a.empty())
+            std::memcpy(at, a.data(), a.size());
+        if (!b.empty())
+            std::memcpy(at + a.size(), b.data(), b.size());
+        free_ += size;
+        room_ -= size;
+        return at;
+    }
+
+  private:
+    static constexpr std::size_t kChunk = 64 * 1024;
+    void NewChunk(std::size_t atLeast) {
+        const std::size_t size = std::max(kChunk, atLeast);
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        free_ = chunks_.back().get();
+        room_ = size;
+    }
+
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    char* free_ = nullptr;
+    std::size_t room_ = 0;
+};
 
 class LeafBlock {
   public:
@@ -18,37 +53,32 @@ class LeafBlock {
         return static_cast<std::uint32_t>(starts_.size() - 1);
     }
     void AddLeaf(std::string_view name, std::string_view value) {
-        leaves_.push_back({Keep(name), static_cast<std::uint32_t>(name.size()), Keep(value),
+        leaves_.push_back({texts_.Keep(name, value), static_cast<std::uint32_t>(name.size()),
                            static_cast<std::uint32_t>(value.size())});
     }
 
     std::size_t LeafCount(std::uint32_t list) const { return End(list) - starts_[list]; }
     std::string_view Name(std::uint32_t list, std::size_t i) const {
         const Leaf& leaf = leaves_[starts_[list] + i];
-        return {text_.data() + leaf.nameAt, leaf.nameSize};
+        return {leaf.at, leaf.nameSize};
     }
     std::string_view Value(std::uint32_t list, std::size_t i) const {
         const Leaf& leaf = leaves_[starts_[list] + i];
-        return {text_.data() + leaf.valueAt, leaf.valueSize};
+        return {leaf.at + leaf.nameSize, leaf.valueSize};
     }
 
   private:
+    // A leaf's name, and its value right after it.
     struct Leaf {
-        std::uint32_t nameAt;
+        const char* at;
         std::uint32_t nameSize;
-        std::uint32_t valueAt;
         std::uint32_t valueSize;
     };
-    std::uint32_t Keep(std::string_view text) {
-        const auto at = static_cast<std::uint32_t>(text_.size());
-        text_.append(text);
-        return at;
-    }
     std::size_t End(std::uint32_t list) const {
         return list + 1 < starts_.size() ? starts_[list + 1] : leaves_.size();
     }
 
-    std::string text_;
+    TextChunks texts_;
     std::vector<Leaf> leaves_;
     std::vector<std::uint32_t> starts_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "FoldedHash.h"
 #include "com/ComError.h"
 #include "com/Text.h"
 #include "store/IviConfig.h"
@@ -13,13 +14,9 @@
 namespace store {
 
 std::uint64_t ViewSnapshot::Index::Hash(std::string_view text) {
-    // Texts equal without regard to case hash alike; the hash is mixed down, so that the
-    // low bits that pick a slot depend on every byte.
-    std::uint64_t hash = win::TextHash()(text);
-    hash ^= hash >> 29;
-    hash *= 0xBF58476D1CE4E5B9ull;
-    hash ^= hash >> 32;
-    return hash;
+    // Texts equal without regard to case hash alike, and the low bits that pick a slot
+    // depend on every byte.
+    return FoldedHash(text);
 }
 
 namespace {
@@ -38,6 +35,7 @@ void ViewSnapshot::Index::Size(std::size_t texts) {
     groups_.reserve(texts);
     entries_.clear();
     entries_.reserve(texts);
+    texts_ = 0;
 }
 
 std::uint32_t ViewSnapshot::Index::Find(std::string_view text, std::uint64_t hash,
@@ -61,7 +59,8 @@ std::uint32_t ViewSnapshot::Index::Find(std::string_view text, std::uint64_t has
     }
 }
 
-void ViewSnapshot::Index::File(std::string_view text, std::uint64_t hash, Word word, Place place) {
+void ViewSnapshot::Index::File(std::string_view text, std::uint64_t hash, Word word, Place place,
+                               std::uint32_t ordinal) {
     if (text.size() < kLengths)
         lengths_[text.size()] = true;
     if (slots_.empty() || groups_.size() * 2 >= slots_.size()) {
@@ -83,11 +82,13 @@ void ViewSnapshot::Index::File(std::string_view text, std::uint64_t hash, Word w
     std::size_t slot = 0;
     const std::uint32_t first = Find(text, hash, &slot);
     const auto entry = static_cast<std::uint32_t>(entries_.size());
-    entries_.push_back({place, kNone});
+    entries_.push_back({place, ordinal, kNone});
     const auto newGroup = static_cast<std::uint32_t>(groups_.size());
     if (first == kNone) {
-        groups_.push_back({text, hash, word, entry, entry, kNone});
+        const std::string_view copy(copies_.Keep(text), text.size());
+        groups_.push_back({copy, hash, word, entry, entry, kNone});
         slots_[slot] = Tag(hash) | (newGroup + 1);
+        ++texts_;
         return;
     }
     std::uint32_t g = first;
@@ -103,13 +104,10 @@ void ViewSnapshot::Index::File(std::string_view text, std::uint64_t hash, Word w
         g = group.next;
     }
     groups_[g].next = newGroup;
-    groups_.push_back({text, hash, word, entry, entry, kNone});
+    groups_.push_back({groups_[first].text, hash, word, entry, entry, kNone});
 }
 
-void ViewSnapshot::Index::Append(std::string_view text, const Words& pruned, Places& out) const {
-    if (!MayHold(text.size()))
-        return;
-    const std::uint32_t first = Find(text, Hash(text));
+void ViewSnapshot::Index::Append(std::uint32_t first, const Words& pruned, Places& out) const {
     const auto kept = [&](const Group& group) {
         return std::find(pruned.begin(), pruned.end(), group.word) == pruned.end();
     };
@@ -132,14 +130,14 @@ ViewSnapshot::ViewSnapshot(const IviConfig& ivi, const std::shared_ptr<VisaConfi
     const SectionCollection& sections = ivi.Sections();
     table_.reserve(static_cast<std::size_t>(sections.Count()));
     for (const SectionPtr& section : sections)
-        Keep(section);
+        Keep(section.get());
     if (visa_) {
         try {
             // A VISA resource under a name the IVI store holds is left out, as
             // GetSections(0) leaves it.
             for (const SectionPtr& section : visa_->VisaSections()) {
                 if (!sections.Exists(section->Name()))
-                    Keep(section);
+                    Keep(section.get());
             }
         } catch (const com::ComError&) {
             // VISA resources that cannot be listed leave the IVI sections.
@@ -150,17 +148,34 @@ ViewSnapshot::ViewSnapshot(const IviConfig& ivi, const std::shared_ptr<VisaConfi
 
 ViewSnapshot::~ViewSnapshot() = default;
 
-ViewSnapshot::Place ViewSnapshot::Keep(SectionPtr section) {
-    const std::int32_t kind = GetSectionTypeCode(section->Name());
-    const auto word =
-        words_.try_emplace(section->SectionType(), static_cast<Word>(words_.size())).first->second;
-    table_.push_back({std::move(section), kind, word});
+ViewSnapshot::Place ViewSnapshot::Keep(const Section* section) {
+    const std::string& typeWord = section->SectionType();
+    Word word = WordOf(typeWord);
+    if (word == kNone) {
+        // The kind follows from the type word alone.
+        word = static_cast<Word>(words_.size());
+        words_.push_back({typeWord, GetSectionTypeCode(typeWord)});
+        if (word >= kListedWords)
+            moreWords_.emplace(typeWord, word);
+    }
+    table_.push_back({section, words_[word].kind, word, !section->IsNotASection()});
     return static_cast<Place>(table_.size() - 1);
 }
 
+ViewSnapshot::Place ViewSnapshot::Keep(SectionPtr section) {
+    owned_.push_back(std::move(section));
+    return Keep(owned_.back().get());
+}
+
 ViewSnapshot::Word ViewSnapshot::WordOf(std::string_view typeWord) const {
-    const auto found = words_.find(typeWord);
-    return found == words_.end() ? kNone : found->second;
+    // A configuration has a few type words: most are found by a walk.
+    const std::size_t listed = std::min(words_.size(), kListedWords);
+    for (std::size_t w = 0; w < listed; ++w) {
+        if (words_[w].text == typeWord)
+            return static_cast<Word>(w);
+    }
+    const auto found = moreWords_.find(typeWord);
+    return found == moreWords_.end() ? kNone : found->second;
 }
 
 ViewSnapshot::Places ViewSnapshot::TopLevel(std::int32_t kind) {
@@ -183,10 +198,10 @@ ViewSnapshot::Places ViewSnapshot::TopLevel(std::int32_t kind) {
         // Every VISA resource, also one under a name the IVI store holds.
         std::unordered_map<const Section*, Place> listed;
         for (Place p = 0; p < listed_; ++p)
-            listed.emplace(table_[p].section.get(), p);
+            listed.emplace(table_[p].section, p);
         for (const SectionPtr& section : visa_->VisaSections()) {
             const auto found = listed.find(section.get());
-            places.push_back(found != listed.end() ? found->second : Keep(section));
+            places.push_back(found != listed.end() ? found->second : Keep(section.get()));
         }
     } catch (const com::ComError&) {
         // No VISA resources to list.
@@ -196,87 +211,167 @@ ViewSnapshot::Places ViewSnapshot::TopLevel(std::int32_t kind) {
 
 void ViewSnapshot::IndexTable() {
     indexed_ = true;
-    std::size_t named = 0;
-    std::size_t keys = 0;
+    // The names, and the resources that hardware items name.
+    struct Resource {
+        std::string_view desc;
+        Place place;
+    };
+    std::vector<Resource> resources;
     bool unnamed = false;
+    byName_.Size(listed_);
     for (Place p = 0; p < listed_; ++p) {
-        const Section& section = *table_[p].section;
+        Held& held = table_[p];
         // Never shown below the top level, so never asked for.
-        if (section.IsNotASection()) {
+        if (!held.named) {
             unnamed = true;
             continue;
         }
-        ++named;
-        keys += static_cast<std::size_t>(section.Keys().Count());
-    }
-    byName_.Size(named);
-    for (Place p = 0; p < listed_; ++p) {
-        const Section& section = *table_[p].section;
-        if (!section.IsNotASection())
-            byName_.File(section.Name(), table_[p].word, p);
+        const Section& section = *held.section;
+        byName_.File(section.Name(), NameHash(p), held.word, p);
+        if (held.kind != Kind_Hardware)
+            continue;
+        for (const KeyPtr& key : section.Keys()) {
+            if (key->NameView() == "ResourceDesc" && !key->ValueView().empty())
+                resources.push_back({key->ValueView(), p});
+        }
     }
     // A hardware item's node shows its VISA resource's section, named anew.
-    for (Place p = 0; p < listed_; ++p) {
-        if (table_[p].kind != Kind_Hardware)
+    std::string name;
+    for (const Resource& resource : resources) {
+        name.assign("Visa->").append(resource.desc);
+        const std::uint64_t hash = Index::Hash(name);
+        if (byName_.Has(name, hash) || resourceNames_.Has(name, hash))
             continue;
-        for (const KeyPtr& key : table_[p].section->Keys()) {
-            if (key->Name() != "ResourceDesc" || key->Value().empty())
-                continue;
-            std::string name = "Visa->" + key->Value();
-            const std::uint64_t hash = Index::Hash(name);
-            if (byName_.Has(name, hash) || resourceNames_.Has(name, hash))
-                continue;
-            texts_.push_back(std::move(name));
-            resourceNames_.File(texts_.back(), 0, p);
-        }
+        texts_.push_back(name);
+        resourceNames_.File(texts_.back(), hash, 0, resource.place);
     }
-    // Only a value that some shown item's name equals is ever asked for.
-    byValue_.Size(keys / 4);
+    // Only a value that some shown item's name equals is ever asked for, so the values
+    // filed have at most as many texts as the names. Each value's answer among the names
+    // is kept for the build's questions about its key.
+    byValue_.Size(byName_.Texts() + texts_.size());
+    keyHeads_.reserve(listed_ * 8);
+    struct Value {
+        std::string_view text;
+        std::uint64_t hash;
+        bool asked;  // a value of a length that some name or resource has
+    };
+    std::vector<Value> values;
+    // The sections ahead are fetched from memory stage by stage while this one is looked
+    // up: the section, its list of keys, the keys, their values' texts.
+    const auto ahead = [&](Place q, int stage) {
+        if (q >= listed_)
+            return;
+        const Section& section = *table_[q].section;
+        if (stage == 0) {
+            FetchAhead(&section);
+            return;
+        }
+        const KeyCollection& keys = section.Keys();
+        if (stage == 1) {
+            if (keys.begin() != keys.end())
+                FetchAhead(&*keys.begin());
+            return;
+        }
+        for (const KeyPtr& key : keys) {
+            if (stage == 2)
+                FetchAhead(key.get());
+            else
+                FetchAhead(key->ValueView().data());
+        }
+    };
     for (Place p = 0; p < listed_; ++p) {
-        const Section& section = *table_[p].section;
-        if (section.IsNotASection())
+        for (int stage = 0; stage < 4; ++stage)
+            ahead(p + 4 - static_cast<Place>(stage), stage);
+        Held& held = table_[p];
+        if (!held.named)
             continue;
+        held.firstKey = static_cast<std::uint32_t>(keyHeads_.size());
+        // A section's values are gathered and hashed before they are looked up, so that
+        // fetching keys and table slots from memory overlaps.
+        values.clear();
+        for (const KeyPtr& key : held.section->Keys()) {
+            const std::string_view value = key->ValueView();
+            values.push_back(
+                {value, 0, byName_.MayHold(value.size()) || resourceNames_.MayHold(value.size())});
+        }
+        for (Value& value : values) {
+            if (value.asked) {
+                value.hash = Index::Hash(value.text);
+                byName_.Prefetch(value.hash);
+            }
+        }
         // Every line counts, as it does for Referer: comment and blank lines hold the
         // empty value.
-        for (const KeyPtr& key : section.Keys()) {
-            const std::string& value = key->Value();
-            if (value.empty()) {
+        std::uint32_t ordinal = 0;
+        for (const Value& value : values) {
+            std::uint32_t head = kNone;
+            if (value.text.empty()) {
+                if (value.asked)
+                    head = byName_.Head(value.text, value.hash);
                 if (unnamed)
-                    byValue_.File(value, table_[p].word, p);
-                continue;
+                    byValue_.File(value.text, held.word, p, ordinal);
+            } else if (value.asked) {
+                head = byName_.Head(value.text, value.hash);
+                if (head != kNone || resourceNames_.Has(value.text, value.hash))
+                    byValue_.File(value.text, value.hash, held.word, p, ordinal);
             }
-            if (!byName_.MayHold(value.size()) && !resourceNames_.MayHold(value.size()))
-                continue;
-            const std::uint64_t hash = Index::Hash(value);
-            if (byName_.Has(value, hash) || resourceNames_.Has(value, hash))
-                byValue_.File(value, hash, table_[p].word, p);
+            keyHeads_.push_back(head);
+            ++ordinal;
         }
     }
 }
 
-void ViewSnapshot::WhoReferToMe(std::string_view name, const Words& pruned, Places& out) {
+const std::uint32_t* ViewSnapshot::KeyAnswers(Place place) {
     if (!indexed_)
         IndexTable();
-    byValue_.Append(name, pruned, out);
-}
-
-void ViewSnapshot::WhoIRefer(std::string_view name, const Words& pruned, Places& out) {
-    if (!indexed_)
-        IndexTable();
-    byName_.Append(name, pruned, out);
-}
-
-const std::vector<const Key*>& ViewSnapshot::LinesNaming(Place table, const std::string& item) {
-    auto [lines, made] = lines_.try_emplace(table);
-    if (made) {
-        for (const KeyPtr& key : table_[table].section->Keys()) {
-            if (key->ValueType() != ValueType_NoKey)
-                lines->second[key->Value()].push_back(key.get());
-        }
+    Held& held = table_[place];
+    if (held.firstKey == kNone) {
+        // A section the table's index left out: its values are looked up now, once.
+        held.firstKey = static_cast<std::uint32_t>(keyHeads_.size());
+        for (const KeyPtr& key : held.section->Keys())
+            keyHeads_.push_back(byName_.Head(key->ValueView()));
     }
-    static const std::vector<const Key*> none;
-    const auto found = lines->second.find(item);
-    return found == lines->second.end() ? none : found->second;
+    return keyHeads_.data() + held.firstKey;
+}
+
+std::uint64_t ViewSnapshot::NameHash(Place place) {
+    Held& held = table_[place];
+    if (!held.hashed) {
+        held.nameHash = Index::Hash(held.section->Name());
+        held.hashed = true;
+    }
+    return held.nameHash;
+}
+
+std::uint32_t ViewSnapshot::Referers(Place place) {
+    if (!indexed_)
+        IndexTable();
+    Held& held = table_[place];
+    if (held.referers == kUnknown) {
+        const std::string& name = held.section->Name();
+        held.referers = byValue_.Head(name, NameHash(place));
+    }
+    return held.referers;
+}
+
+void ViewSnapshot::WhoReferToMe(Place place, const Words& pruned, Places& out) {
+    byValue_.Append(Referers(place), pruned, out);
+}
+
+std::span<const ViewSnapshot::Line> ViewSnapshot::LinesNaming(Place table, Place item) {
+    // Such a line's value equals a name the index holds, so the index filed it among the
+    // table's references to the item.
+    lines_.clear();
+    const std::string& name = table_[item].section->Name();
+    const KeyCollection& keys = table_[table].section->Keys();
+    byValue_.ForEach(Referers(item), table_[table].word, [&](Place p, std::uint32_t ordinal) {
+        if (p != table)
+            return;
+        const Key& key = *keys.Item(static_cast<std::int32_t>(ordinal) + 1);
+        if (key.ValueType() != ValueType_NoKey && key.ValueView() == name)
+            lines_.push_back({ordinal, &key});
+    });
+    return lines_;
 }
 
 ViewSnapshot::Place ViewSnapshot::VisaResource(const VisaConfig& visa,

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "com/Guid.h"
@@ -78,6 +77,8 @@ class CConfigTree : public virtual com::IUnknown, public std::enable_shared_from
     // cost nothing until a client looks at one. As Add otherwise.
     Ptr AddWithLeaves(const std::string& name, std::shared_ptr<const LeafBlock> block,
                       std::uint32_t list);
+    // Makes room for that many more children.
+    void ReserveChildren(std::size_t more);
 
   private:
     // Empties this node's subtree without recursion: every descendant loses its parent
@@ -91,21 +92,7 @@ class CConfigTree : public virtual com::IUnknown, public std::enable_shared_from
 
     // The children by name without regard to case, for the sibling check of Add; made
     // once a node has enough children for a walk to cost more.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const;
-        std::size_t operator()(const CConfigTree* node) const { return (*this)(node->name_); }
-    };
-    struct NameEqual {
-        using is_transparent = void;
-        static std::string_view Of(std::string_view name) { return name; }
-        static std::string_view Of(const CConfigTree* node) { return node->name_; }
-        template <typename A, typename B>
-        bool operator()(const A& a, const B& b) const {
-            return com::SameText(Of(a), Of(b));
-        }
-    };
-    using NameIndex = std::unordered_set<const CConfigTree*, NameHash, NameEqual>;
+    class NameIndex;
 
     std::weak_ptr<CConfigTree> parent_;
     std::vector<Ptr> children_;

@@ -77,8 +77,7 @@ class CTolvanerConfigurator : public virtual com::IUnknown {
     void BuildTree(std::int32_t viewType, const CConfigTree::Ptr& root);
     // Takes out repeated items and, below the top level, items of the type words above
     // the parent on its path; answers how many are left.
-    static std::size_t PruneSections(const ViewSnapshot& configuration,
-                                     std::vector<std::uint32_t>& items,
+    static std::size_t PruneSections(ViewSnapshot& configuration, std::vector<std::uint32_t>& items,
                                      const std::vector<std::uint32_t>& above);
 
     // The operation-node interpreter.
