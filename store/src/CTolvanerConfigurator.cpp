@@ -112,7 +112,7 @@ void CTolvanerConfigurator::BuildTree(std::int32_t viewType, const CConfigTree::
         std::string_view resource;
         const std::uint32_t* answers = deeper ? configuration.KeyAnswers(place) : nullptr;
         const auto show = [&](const Key& key, std::uint32_t ordinal) {
-            leaves->AddLeaf(key.Name(), key.Value());
+            leaves->AddLeaf(key.NameView(), key.ValueView());
             if (deeper)
                 configuration.WhoIRefer(answers[ordinal], path, related);
         };
@@ -143,8 +143,8 @@ void CTolvanerConfigurator::BuildTree(std::int32_t viewType, const CConfigTree::
                 } else {
                     show(*key, at);
                 }
-                if (kind == Kind_Hardware && key->Name() == "ResourceDesc")
-                    resource = key->Value();
+                if (kind == Kind_Hardware && key->NameView() == "ResourceDesc")
+                    resource = key->ValueView();
             }
             if (known)
                 list = configuration.Memo(place);

@@ -56,7 +56,6 @@ void IviConfig::IniFile(const std::string& path) {
     // Typing reads every driver's installed version: one registry state serves them all.
     const win::RegistryReadScope registry;
     ConstructIniTree();
-    ApplySectionTypes();
 }
 
 void IviConfig::ConstructIniTree() {
@@ -64,17 +63,13 @@ void IviConfig::ConstructIniTree() {
     changed_ = false;
 
     // The file is read whole into sections of its own, so that a failure leaves nothing
-    // half-read in the store.
+    // half-read in the store. Each section is typed by its name as soon as it is read.
     SectionCollection read;
     std::string why;
-    if (!ReadConfigFile(iniFile_, read, unreadFiles_, &why))
+    const auto type = [](Section& section) { section.ApplySectionType(Kind_None); };
+    if (!ReadConfigFile(iniFile_, read, unreadFiles_, &why, {}, type))
         throw IviError(Configurator_FailedToReadError, why);
     sections_ = std::move(read);
-}
-
-void IviConfig::ApplySectionTypes() {
-    for (const SectionPtr& section : sections_)
-        section->ApplySectionType(Kind_None);
 }
 
 void IviConfig::PurgeSections() {

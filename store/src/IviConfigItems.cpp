@@ -235,7 +235,7 @@ std::string IviConfig::AddLogicalNames(const std::string& instrName, std::string
     if (section) {
         bool described = false;
         for (const KeyPtr& key : section->Keys()) {
-            if (com::SameText(key->Name(), "Description")) {
+            if (com::SameText(key->NameView(), "Description")) {
                 key->Value(description);
                 described = true;
             }
@@ -302,7 +302,7 @@ void IviConfig::AttachItem(const std::string& item, const std::string& value,
     CheckLineTexts({&value});
     bool found = false;
     for (const KeyPtr& key : section->Keys()) {
-        if (com::SameText(key->Name(), keyName)) {
+        if (com::SameText(key->NameView(), keyName)) {
             key->Value(value);
             found = true;
         }
@@ -317,7 +317,7 @@ void IviConfig::DetachItem(const std::string& item, const std::string& keyName) 
     if (!section)
         return;
     for (const KeyPtr& key : section->Keys().Snapshot()) {
-        if (!com::SameText(key->Name(), keyName))
+        if (!com::SameText(key->NameView(), keyName))
             continue;
         key->Value("");
         SelectParentItem();
@@ -374,7 +374,7 @@ void IviConfig::RemoveSection(const std::string& sectionName, bool byForce) {
             throw IviError(Configurator_CannotRemoveItemError);
         for (const SectionPtr& section : referer.Referers()) {
             for (const KeyPtr& key : section->Keys()) {
-                if (com::SameText(key->Value(), sectionName))
+                if (com::SameText(key->ValueView(), sectionName))
                     key->Value("");
             }
         }
@@ -434,7 +434,7 @@ void IviConfig::ReplaceReferences(const std::string& oldValue, const std::string
         return;
     for (const SectionPtr& section : sections_) {
         for (const KeyPtr& key : section->Keys()) {
-            if (!key->Name().empty() && com::SameText(key->Value(), oldValue))
+            if (!key->NameView().empty() && com::SameText(key->ValueView(), oldValue))
                 key->Value(newValue);
         }
     }
@@ -542,7 +542,7 @@ void IviConfig::ChangeKeyValue(const std::string& setupName, const std::string& 
     if (!section || keyName.empty())
         return;
     for (const KeyPtr& key : section->Keys()) {
-        if (com::SameText(key->Name(), keyName))
+        if (com::SameText(key->NameView(), keyName))
             key->Value(value);
     }
 }
@@ -555,11 +555,11 @@ void IviConfig::ReadHardwareRescource(const std::string& hardwareName, std::stri
     bool haveResource = false;
     bool haveDescription = false;
     for (const KeyPtr& key : section->Keys()) {
-        if (!haveResource && key->Name() == "ResourceDesc") {
-            resName = key->Value();
+        if (!haveResource && key->NameView() == "ResourceDesc") {
+            resName.assign(key->ValueView());
             haveResource = true;
-        } else if (!haveDescription && key->Name() == "Description") {
-            desc = key->Value();
+        } else if (!haveDescription && key->NameView() == "Description") {
+            desc.assign(key->ValueView());
             haveDescription = true;
         }
     }

@@ -1,6 +1,7 @@
 #include "store/Key.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "com/ComError.h"
@@ -60,7 +61,7 @@ const Rule kClassRules[] = {{"Description", 1, 61}, {"SimulationVInstr", 5, 62}}
 
 // Key names match exactly, case included.
 template <std::size_t N>
-const Rule* FindRule(const Rule (&rules)[N], const std::string& name) {
+const Rule* FindRule(const Rule (&rules)[N], std::string_view name) {
     for (const Rule& rule : rules) {
         if (name == rule.name)
             return &rule;
@@ -68,7 +69,20 @@ const Rule* FindRule(const Rule (&rules)[N], const std::string& name) {
     return nullptr;
 }
 
+// Offsets into a line are 32 bits wide: no file holds a longer line.
+constexpr std::size_t kLongestLine = std::numeric_limits<std::uint32_t>::max();
+
+std::uint32_t Offset(std::size_t at) {
+    return static_cast<std::uint32_t>(at);
+}
+
 }  // namespace
+
+// Where ChangedLine put the parts of the line it made.
+struct Key::Layout {
+    std::size_t valueAt = 0;
+    std::size_t commentAt = 0;
+};
 
 Key::Key(const std::string& line) {
     rawData(line);
@@ -76,30 +90,87 @@ Key::Key(const std::string& line) {
 
 Key::~Key() = default;
 
+Key::Texts& Key::Strings() const {
+    if (!texts_)
+        texts_ = std::make_unique<Texts>();
+    return *texts_;
+}
+
+const std::string& Key::Made(Text which, std::string_view text) const {
+    Texts& texts = Strings();
+    std::string& made = which == kRaw     ? texts.raw
+                        : which == kName  ? texts.name
+                        : which == kValue ? texts.value
+                                          : texts.comment;
+    if (!(texts.made & which)) {
+        made.assign(text);
+        texts.made |= which;
+    }
+    return made;
+}
+
+void Key::Refresh() {
+    if (!texts_)
+        return;
+    Texts& texts = *texts_;
+    // The raw string is the line itself when the key owns its line.
+    if ((texts.made & kRaw) && line_ != texts.raw.data())
+        texts.raw.assign(RawView());
+    if (texts.made & kName)
+        texts.name.assign(NameView());
+    if ((texts.made & kValue) && !ownValue_)
+        texts.value.assign(ValueView());
+    if (texts.made & kComment)
+        texts.comment.assign(CommentView());
+}
+
 void Key::rawData(const std::string& line) {
     if (line.find('\r') != std::string::npos)
         throw com::ComError::Runtime(5, "Key");
+    if (line.size() > kLongestLine)
+        throw com::ComError::Runtime(5, "Key");
     dirty_ = false;
     if (!owner_) {
-        rawData_ = line;
-        ParseRawData();
+        Own(line);
         return;
     }
-    const std::string oldName = name_;
-    rawData_ = line;
-    ParseRawData();
+    const std::string oldName(NameView());
+    Own(line);
     owner_->Renamed(this, oldName);
+}
+
+void Key::Point(std::string_view line) {
+    line_ = line.data();
+    rawLength_ = Offset(line.size());
+    ownValue_ = false;
+    Parse();
+    Refresh();
+}
+
+void Key::Own(std::string_view line) {
+    Texts& texts = Strings();
+    // The line may be one of this key's own strings.
+    texts.raw.assign(line.data(), line.size());
+    texts.made |= kRaw;
+    line_ = texts.raw.data();
+    rawLength_ = Offset(texts.raw.size());
+    ownValue_ = false;
+    Parse();
+    Refresh();
 }
 
 void Key::Value(const std::string& value) {
     if (BreaksLine(value))
         throw com::ComError::Runtime(5, "Key");
-    value_ = value;
+    Texts& texts = Strings();
+    texts.value = value;
+    texts.made |= kValue;
+    ownValue_ = true;
     dirty_ = true;
 }
 
-void Key::ParseRawData() {
-    const std::string_view line = rawData_;
+void Key::Parse() {
+    const std::string_view line = RawView();
     // A ";" between the quotes of a quoted value is part of the value: the comment is
     // looked for after the closing quote.
     std::size_t commentFrom = 0;
@@ -120,27 +191,32 @@ void Key::ParseRawData() {
         firstSemicolon >= commentFrom ? firstSemicolon : line.find(';', commentFrom);
     if (semicolon != std::string_view::npos) {
         commentColumn_ = static_cast<std::int32_t>(semicolon + 1);
-        comment_.assign(line.substr(semicolon));
+        commentAt_ = Offset(semicolon);
+        commentLength_ = Offset(line.size() - semicolon);
         text = TrimBlanks(line.substr(0, semicolon));
     } else {
         commentColumn_ = 0;
-        comment_.clear();
+        commentAt_ = rawLength_;
+        commentLength_ = 0;
         text = TrimBlanks(line);
     }
 
     const auto split = text.find('=');
     if (split == std::string_view::npos || split == 0) {
-        name_.clear();
-        value_.clear();
+        nameAt_ = valueAt_ = 0;
+        nameLength_ = valueLength_ = 0;
         quoted_ = false;
         return;
     }
-    name_.assign(TrimBlanks(text.substr(0, split)));
+    const std::string_view name = TrimBlanks(text.substr(0, split));
     std::string_view value = TrimBlanks(text.substr(split + 1));
     quoted_ = value.size() >= 2 && value.front() == '"' && value.back() == '"';
     if (quoted_)
         value = value.substr(1, value.size() - 2);
-    value_.assign(value);
+    nameAt_ = Offset(name.data() - line_);
+    nameLength_ = Offset(name.size());
+    valueAt_ = value.empty() ? 0 : Offset(value.data() - line_);
+    valueLength_ = Offset(value.size());
 }
 
 void Key::ValueType(std::int32_t type) {
@@ -164,7 +240,7 @@ void Key::SetNonKeyType() {
 }
 
 void Key::ResetValueType() {
-    if (name_.empty()) {
+    if (nameLength_ == 0) {
         SetNonKeyType();
     } else {
         valueType_ = ValueType_Unclassified;
@@ -173,33 +249,34 @@ void Key::ResetValueType() {
 
 void Key::ClassifyBySectionType(std::int32_t kind) {
     ResetValueType();
-    if (name_.empty())
+    if (nameLength_ == 0)
         return;
+    const std::string_view name = NameView();
 
     const Rule* rule = nullptr;
     std::int32_t freeContext = 0;
     switch (kind) {
         case Kind_VInstr:
-            rule = FindRule(kInstrumentRules, name_);
+            rule = FindRule(kInstrumentRules, name);
             freeContext = 20;
             break;
         case Kind_Driver:
-            rule = FindRule(kDriverRules, name_);
+            rule = FindRule(kDriverRules, name);
             freeContext = 34;
             break;
         case Kind_LogicalName:
-            rule = FindRule(kLogicalNameRules, name_);
+            rule = FindRule(kLogicalNameRules, name);
             freeContext = 19;
             break;
         case Kind_Hardware:
-            rule = FindRule(kHardwareRules, name_);
+            rule = FindRule(kHardwareRules, name);
             freeContext = 36;
             break;
         case Kind_DefaultSetup:
             freeContext = 37;
             break;
         case Kind_Class:
-            rule = FindRule(kClassRules, name_);
+            rule = FindRule(kClassRules, name);
             freeContext = 35;
             break;
         case Kind_IviLogicalNames:
@@ -215,23 +292,24 @@ void Key::ClassifyBySectionType(std::int32_t kind) {
         SetType(ValueType_Text, false);
         context_ = freeContext;
     }
-    if (kind == Kind_Driver && name_ == "Prefix")
+    if (kind == Kind_Driver && name == "Prefix")
         AddDriverVersionKey();
 }
 
 void Key::AddDriverVersionKey() {
-    if (value_.empty() || !parent_)
+    if (ValueView().empty() || !parent_)
         return;
     Section* section = parent_;
     std::string version;
-    const bool installed =
-        GetKeyValue(HKEY_LOCAL_MACHINE, kInstalledDrivers + value_, "Version", version);
+    std::string path = kInstalledDrivers;
+    path += ValueView();
+    const bool installed = GetKeyValue(HKEY_LOCAL_MACHINE, path, "Version", version);
     KeyCollection& keys = section->Keys();
     // The derived key goes, found as it is derived: by its exact name. A user's key of
     // another spelling is a free attribute and stays.
     std::int32_t derived = 0;
     for (const KeyPtr& key : keys) {
-        if (key->Name() == "DriverVersion") {
+        if (key->NameView() == "DriverVersion") {
             derived = keys.IndexOf(key.get());
             break;
         }
@@ -250,22 +328,39 @@ void Key::AddDriverVersionKey() {
 std::optional<std::string> Key::WrittenLine() const {
     if (valueType_ == ValueType_Derived)
         return std::nullopt;
-    return dirty_ ? ChangedLine() : rawData_;
+    return dirty_ ? ChangedLine() : std::string(RawView());
 }
 
-std::string Key::ChangedLine() const {
-    std::string line = name_ + "=" + (quoted_ ? "\"" + value_ + "\"" : value_);
+std::string Key::ChangedLine(Layout* layout) const {
+    const std::string_view name = NameView();
+    const std::string_view value = ValueView();
+    const std::string_view comment = CommentView();
+    std::string line;
+    line.reserve(name.size() + value.size() + comment.size() + 4 +
+                 static_cast<std::size_t>(std::max<std::int32_t>(commentColumn_, 0)));
+    line.append(name);
+    line += '=';
+    if (quoted_)
+        line += '"';
+    const std::size_t valueAt = line.size();
+    line.append(value);
+    if (quoted_)
+        line += '"';
+    std::size_t commentAt = line.size();
     if (commentColumn_ > 0) {
         // The ";" stays at its column when the new text leaves room, else follows a blank.
         const auto room =
             static_cast<std::int64_t>(commentColumn_) - static_cast<std::int64_t>(line.size()) - 1;
         line.append(static_cast<std::size_t>(std::max<std::int64_t>(room, 1)), ' ');
-        line += comment_;
+        commentAt = line.size();
+        line.append(comment);
     }
     // "[name=value]" would read back as a section header; the blank keeps it a key line and
     // is trimmed off the value again.
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
         line += ' ';
+    if (layout)
+        *layout = {valueAt, commentAt};
     return line;
 }
 
@@ -275,7 +370,7 @@ void Key::AppendWritten(std::string& out) const {
     if (dirty_) {
         out += ChangedLine();
     } else {
-        out += rawData_;
+        out += RawView();
     }
     out += "\r\n";
 }
@@ -286,8 +381,26 @@ void Key::Save(std::string& out) {
 }
 
 void Key::MarkSaved() {
-    if (dirty_ && valueType_ != ValueType_Derived)
-        rawData_ = ChangedLine();
+    if (dirty_ && valueType_ != ValueType_Derived) {
+        // The written line becomes the key's own; name, value and comment keep their texts
+        // and are found in it.
+        Layout layout;
+        std::string line = ChangedLine(&layout);
+        // A line too long for the offsets stays changed: it is made anew for each save.
+        if (line.size() > kLongestLine)
+            return;
+        const std::size_t valueLength = ValueView().size();
+        Texts& texts = Strings();
+        texts.raw = std::move(line);
+        texts.made |= kRaw;
+        line_ = texts.raw.data();
+        rawLength_ = Offset(texts.raw.size());
+        nameAt_ = 0;
+        valueAt_ = Offset(layout.valueAt);
+        valueLength_ = Offset(valueLength);
+        commentAt_ = Offset(layout.commentAt);
+        ownValue_ = false;
+    }
     dirty_ = false;
 }
 

@@ -34,10 +34,14 @@ void KeyCollection::Add(KeyPtr key) {
     if (byName_) {
         Index(keys_.back().get());
     } else if (keys_.size() > kIndexFrom) {
-        byName_ = std::make_unique<std::unordered_multimap<std::string, const Key*>>();
+        byName_ = std::make_unique<ByName>();
         for (const KeyPtr& held : keys_)
             Index(held.get());
     }
+}
+
+void KeyCollection::Reserve(std::size_t count) {
+    keys_.reserve(count);
 }
 
 const KeyPtr& KeyCollection::Item(std::int32_t index) const {
@@ -46,22 +50,27 @@ const KeyPtr& KeyCollection::Item(std::int32_t index) const {
     return keys_[static_cast<std::size_t>(index - 1)];
 }
 
-KeyPtr KeyCollection::Find(const std::string& name) const {
+KeyPtr KeyCollection::Find(std::string_view name) const {
     const auto index = IndexOf(name);
     return index ? keys_[static_cast<std::size_t>(index - 1)] : nullptr;
 }
 
-std::int32_t KeyCollection::IndexOf(const std::string& name) const {
+std::int32_t KeyCollection::IndexOf(std::string_view name) const {
     if (name.empty())
         return 0;
     if (!byName_) {
+        // Lengths and first letters tell most names apart before a whole comparison.
+        const char first = win::ToLowerAscii(name.front());
         for (std::size_t i = 0; i < keys_.size(); ++i) {
-            if (com::SameText(keys_[i]->Name(), name))
+            const std::string_view held = keys_[i]->NameView();
+            if (held.size() == name.size() && win::ToLowerAscii(held.front()) == first &&
+                com::SameText(held, name)) {
                 return static_cast<std::int32_t>(i) + 1;
+            }
         }
         return 0;
     }
-    const auto [first, last] = byName_->equal_range(com::LowerAscii(name));
+    const auto [first, last] = byName_->equal_range(name);
     const Key* earliest = nullptr;
     for (auto it = first; it != last; ++it) {
         if (!earliest || it->second->order_ < earliest->order_)
@@ -81,7 +90,7 @@ void KeyCollection::Remove(std::int32_t index) {
         throw com::ComError::Runtime(9);
     const auto at = keys_.begin() + (index - 1);
     const KeyPtr key = *at;
-    Unindex(key.get(), key->Name());
+    Unindex(key.get(), key->NameView());
     keys_.erase(at);
     Detach(key);
 }
@@ -95,22 +104,22 @@ void KeyCollection::Clear() {
         Detach(key);
 }
 
-void KeyCollection::Renamed(const Key* key, const std::string& oldName) {
-    if (!byName_ || com::SameText(oldName, key->Name()))
+void KeyCollection::Renamed(const Key* key, std::string_view oldName) {
+    if (!byName_ || com::SameText(oldName, key->NameView()))
         return;
     Unindex(key, oldName);
     Index(key);
 }
 
 void KeyCollection::Index(const Key* key) {
-    if (!key->Name().empty())
-        byName_->emplace(com::LowerAscii(key->Name()), key);
+    if (const std::string_view name = key->NameView(); !name.empty())
+        byName_->emplace(std::string(name), key);
 }
 
-void KeyCollection::Unindex(const Key* key, const std::string& name) {
+void KeyCollection::Unindex(const Key* key, std::string_view name) {
     if (!byName_ || name.empty())
         return;
-    const auto [first, last] = byName_->equal_range(com::LowerAscii(name));
+    const auto [first, last] = byName_->equal_range(name);
     for (auto it = first; it != last; ++it) {
         if (it->second == key) {
             byName_->erase(it);

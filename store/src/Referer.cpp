@@ -8,9 +8,9 @@ void Referer::WhoReferToMe(const SectionCollection& secs, const std::string& myN
                            const std::string& key) {
     for (const SectionPtr& section : secs) {
         for (const KeyPtr& line : section->Keys()) {
-            if (!key.empty() && !com::SameText(line->Name(), key))
+            if (!key.empty() && !com::SameText(line->NameView(), key))
                 continue;
-            if (com::SameText(line->Value(), myName))
+            if (com::SameText(line->ValueView(), myName))
                 referers_.Add(section);
         }
     }

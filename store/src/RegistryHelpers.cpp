@@ -1,6 +1,8 @@
 #include "store/RegistryHelpers.h"
 
-#include <vector>
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "store/cRegistry.h"
 #include "win/Environment.h"
@@ -23,32 +25,24 @@ std::string WithBackslash(std::string path) {
 
 bool GetKeyValue(std::int32_t keyRoot, const std::string& keyName, const std::string& subKeyRef,
                  std::string& keyVal) {
-    win::HKEY key = 0;
-    if (win::RegOpenKeyEx(static_cast<win::HKEY>(static_cast<std::uint32_t>(keyRoot)), keyName, 0,
-                          win::KEY_QUERY_VALUE, &key) != win::ERROR_SUCCESS) {
-        keyVal.clear();
-        return false;
-    }
-    std::vector<win::BYTE> data(kValueBuffer);
+    std::array<win::BYTE, kValueBuffer> data;
     win::DWORD size = kValueBuffer;
     win::DWORD type = 0;
-    const win::LONG result = win::RegQueryValueEx(key, subKeyRef, &type, data.data(), &size);
-    win::RegCloseKey(key);
-    if (result != win::ERROR_SUCCESS) {
+    if (win::RegGetValue(static_cast<win::HKEY>(static_cast<std::uint32_t>(keyRoot)), keyName,
+                         subKeyRef, &type, data.data(), &size) != win::ERROR_SUCCESS) {
         keyVal.clear();
         return false;
     }
-    data.resize(size);
     if (type == win::REG_DWORD) {
         std::uint32_t v = 0;
-        for (std::size_t i = std::min<std::size_t>(data.size(), 4); i-- > 0;)
+        for (std::size_t i = std::min<std::size_t>(size, 4); i-- > 0;)
             v = (v << 8) | data[i];
         keyVal = std::to_string(static_cast<std::int32_t>(v));
     } else if (type == win::REG_SZ) {
-        std::string text(data.begin(), data.end());
+        std::string_view text(reinterpret_cast<const char*>(data.data()), size);
         if (!text.empty() && text.back() == '\0')
-            text.pop_back();
-        keyVal = text;
+            text.remove_suffix(1);
+        keyVal.assign(text);
     }
     return true;
 }

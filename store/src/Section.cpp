@@ -1,5 +1,8 @@
 #include "store/Section.h"
 
+#include <algorithm>
+#include <array>
+
 #include "com/ComError.h"
 #include "com/Text.h"
 #include "store/moduleInstCnfg.h"
@@ -15,7 +18,7 @@ KeyPtr Section::AddKeys(const std::string& rawLine) {
     try {
         key = std::make_shared<Key>(rawLine);
         // The later line of a name replaces the earlier one, in the earlier one's place.
-        if (const std::int32_t existing = keys_.IndexOf(key->Name())) {
+        if (const std::int32_t existing = keys_.IndexOf(key->NameView())) {
             keys_.Item(existing)->rawData(rawLine);
         } else {
             keys_.Add(key);
@@ -40,11 +43,19 @@ void Section::AddAKey(const KeyPtr& key) {
     key->Parent(this);
 }
 
-void Section::SetName(const std::string& name) {
-    if (name.find('\r') != std::string::npos)
+void Section::SetName(std::string_view name) {
+    if (name.find('\r') != std::string_view::npos)
         throw com::ComError::Runtime(5, "Section");
-    name_ = name;
-    SplitSectionName(name_, sectionType_, displayName_);
+    name_.assign(name);
+    // As SplitSectionName: the type word before the first "->", the own name after it.
+    const std::string_view whole = name_;
+    const auto arrow = whole.find("->");
+    sectionType_.assign(whole.substr(0, arrow));
+    if (arrow == std::string_view::npos) {
+        displayName_.clear();
+    } else {
+        displayName_.assign(whole.substr(arrow + 2));
+    }
     isNotASection_ = name_.empty();
     hasHeader_ = true;
 }
@@ -64,6 +75,15 @@ void Section::ApplySectionType(std::int32_t kind) {
     // Classifying a driver's prefix files and removes the derived version key: a driver's
     // keys are walked as they were before.
     if (kind == Kind_Driver) {
+        // A driver holds a few keys: they are held on the stack while they are classified.
+        constexpr std::size_t kFew = 16;
+        if (static_cast<std::size_t>(keys_.Count()) <= kFew) {
+            std::array<KeyPtr, kFew> held;
+            const auto end = std::copy(keys_.begin(), keys_.end(), held.begin());
+            for (auto it = held.begin(); it != end; ++it)
+                (*it)->ClassifyBySectionType(kind);
+            return;
+        }
         for (const KeyPtr& key : keys_.Snapshot())
             key->ClassifyBySectionType(kind);
         return;

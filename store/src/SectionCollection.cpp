@@ -1,9 +1,28 @@
 #include "store/SectionCollection.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "com/ComError.h"
 #include "com/Text.h"
+#include "store/Section.h"
 
 namespace store {
+
+namespace {
+
+constexpr std::uint64_t kLowHalf = 0xFFFFFFFFull;
+
+// The case-blind hash, its bits mixed so that the low ones pick slots well.
+std::uint64_t Hash(std::string_view key) {
+    std::uint64_t h = win::TextHash{}(key);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return h;
+}
+
+}  // namespace
 
 void SectionCollection::Add(SectionPtr section, const std::string& key) {
     Insert(Count() + 1, std::move(section), key);
@@ -14,35 +33,80 @@ void SectionCollection::Insert(std::int32_t position, SectionPtr section, const 
         throw com::ComError::Runtime(9);
     if (!section)
         throw com::ComError::Runtime(91);
-    if (!key.empty()) {
-        if (!byKey_.emplace(key, section).second) {
-            throw com::ComError::Runtime(457);
-        }
+    if (!key.empty() && Position(key) != std::string::npos)
+        throw com::ComError::Runtime(457);
+    const auto at = static_cast<std::size_t>(position - 1);
+    const bool last = at == sections_.size();
+    sections_.insert(sections_.begin() + static_cast<std::ptrdiff_t>(at), std::move(section));
+    members_.insert(members_.begin() + static_cast<std::ptrdiff_t>(at), key);
+    if (key.empty()) {
+        if (!last)
+            Rebuild(keyed_);
+        return;
     }
-    const auto at = static_cast<std::ptrdiff_t>(position - 1);
-    sections_.insert(sections_.begin() + at, std::move(section));
-    members_.insert(members_.begin() + at, key);
+    ++keyed_;
+    if (!last || keyed_ * 2 > slots_.size()) {
+        // Positions after it moved on, or the index is full.
+        Rebuild(keyed_);
+    } else {
+        Place(at);
+    }
+}
+
+bool SectionCollection::AddNamed(const std::vector<SectionPtr>& sections) {
+    const std::size_t count = sections.size();
+    if (std::find(sections.begin(), sections.end(), nullptr) != sections.end())
+        throw com::ComError::Runtime(91);
+    sections_.reserve(sections_.size() + count);
+    members_.reserve(members_.size() + count);
+    if ((keyed_ + count) * 2 > slots_.size())
+        Rebuild(keyed_ + count);
+    // Names and hashes first, with the sections and their names fetched ahead of use, then
+    // the slots, fetched ahead likewise: a section read a while ago is no longer in cache.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t base = members_.size();
+    std::vector<std::uint64_t> hashes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(&sections[i + 2 * kAhead]->Name());
+        if (i + kAhead < count)
+            __builtin_prefetch(sections[i + kAhead]->Name().data());
+        const std::string& name = sections[i]->Name();
+        hashes[i] = Hash(name);
+        members_.push_back(name);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
+        const std::string& name = members_[base + i];
+        if (!name.empty()) {
+            const std::uint64_t tag = hashes[i] & ~kLowHalf;
+            std::size_t slot = hashes[i] & mask;
+            for (; slots_[slot]; slot = (slot + 1) & mask) {
+                if ((slots_[slot] & ~kLowHalf) == tag &&
+                    com::SameText(members_[(slots_[slot] & kLowHalf) - 1], name)) {
+                    // The sections before it stay filed.
+                    members_.resize(base + i);
+                    return false;
+                }
+            }
+            slots_[slot] = tag | (base + i + 1);
+            ++keyed_;
+        }
+        sections_.push_back(sections[i]);
+    }
+    return true;
 }
 
 SectionPtr SectionCollection::Find(const std::string& key) const {
-    if (key.empty())
-        return nullptr;
-    const auto it = byKey_.find(key);
-    return it == byKey_.end() ? nullptr : it->second;
+    const std::size_t at = Position(key);
+    return at == std::string::npos ? nullptr : sections_[at];
 }
 
 std::int32_t SectionCollection::IndexOf(const std::string& key) const {
-    if (key.empty())
-        return 0;
-    const auto it = byKey_.find(key);
-    if (it == byKey_.end())
-        return 0;
-    // Positions shift as sections come and go, so the index keeps only the section.
-    for (std::size_t i = sections_.size(); i-- > 0;) {
-        if (sections_[i] == it->second)
-            return static_cast<std::int32_t>(i) + 1;
-    }
-    return 0;
+    const std::size_t at = Position(key);
+    return at == std::string::npos ? 0 : static_cast<std::int32_t>(at) + 1;
 }
 
 const SectionPtr& SectionCollection::Item(std::int32_t index) const {
@@ -50,10 +114,10 @@ const SectionPtr& SectionCollection::Item(std::int32_t index) const {
 }
 
 const SectionPtr& SectionCollection::Item(const std::string& key) const {
-    const auto it = key.empty() ? byKey_.end() : byKey_.find(key);
-    if (it == byKey_.end())
+    const std::size_t at = Position(key);
+    if (at == std::string::npos)
         throw com::ComError::Runtime(5);
-    return it->second;
+    return sections_[at];
 }
 
 const std::string& SectionCollection::KeyAt(std::int32_t index) const {
@@ -63,9 +127,10 @@ const std::string& SectionCollection::KeyAt(std::int32_t index) const {
 void SectionCollection::Remove(std::int32_t index) {
     const std::size_t at = CheckedIndex(index);
     if (!members_[at].empty())
-        byKey_.erase(members_[at]);
+        --keyed_;
     sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(at));
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(at));
+    Rebuild(keyed_);
 }
 
 void SectionCollection::Remove(const std::string& key) {
@@ -73,15 +138,53 @@ void SectionCollection::Remove(const std::string& key) {
 }
 
 void SectionCollection::Clear() {
+    // In file order: the sections go one after the other as they lie in memory.
     sections_.clear();
     members_.clear();
-    byKey_.clear();
+    slots_.clear();
+    keyed_ = 0;
 }
 
 void SectionCollection::Reserve(std::size_t count) {
     sections_.reserve(count);
     members_.reserve(count);
-    byKey_.reserve(count);
+    if (count * 2 > slots_.size())
+        Rebuild(count);
+}
+
+std::size_t SectionCollection::Position(std::string_view key) const {
+    if (key.empty() || slots_.empty())
+        return std::string::npos;
+    const std::uint64_t hash = Hash(key);
+    const std::uint64_t tag = hash & ~kLowHalf;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i]; i = (i + 1) & mask) {
+        const std::uint64_t slot = slots_[i];
+        if ((slot & ~kLowHalf) != tag)
+            continue;
+        const std::size_t at = (slot & kLowHalf) - 1;
+        if (com::SameText(members_[at], key))
+            return at;
+    }
+    return std::string::npos;
+}
+
+void SectionCollection::Place(std::size_t position) {
+    const std::uint64_t hash = Hash(members_[position]);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i])
+        i = (i + 1) & mask;
+    slots_[i] = (hash & ~kLowHalf) | (position + 1);
+}
+
+void SectionCollection::Rebuild(std::size_t room) {
+    // At most half the slots in use keeps probes short.
+    slots_.assign(std::bit_ceil(std::max<std::size_t>(room * 2, 8)), 0);
+    for (std::size_t at = 0; at < members_.size(); ++at) {
+        if (!members_[at].empty())
+            Place(at);
+    }
 }
 
 std::size_t SectionCollection::CheckedIndex(std::int32_t index) const {

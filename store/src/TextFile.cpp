@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "KeyBlock.h"
 #include "com/ComError.h"
 #include "com/Text.h"
 #include "store/Section.h"
@@ -32,65 +33,59 @@ bool SameFile(const std::string& a, const std::string& b) {
     return !ec1 && !ec2 && pa == pb;
 }
 
-bool LineReader::Next(std::string& line) {
+bool LineReader::Next(std::string_view& line) {
     if (pos_ >= text_.size())
         return false;
     const auto end = text_.find('\r', pos_);
     if (end == std::string_view::npos) {
-        line.assign(text_.substr(pos_));
+        line = text_.substr(pos_);
         pos_ = text_.size();
         return true;
     }
-    line.assign(text_.substr(pos_, end - pos_));
+    line = text_.substr(pos_, end - pos_);
     pos_ = end + 1;
     if (pos_ < text_.size() && text_[pos_] == '\n')
         ++pos_;
     return true;
 }
 
-bool IsSectionHeader(const std::string& line) {
+bool IsSectionHeader(std::string_view line) {
     return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
-bool ReadSections(std::string_view text, SectionCollection& sections) {
+bool ReadSections(std::string text, SectionCollection& sections, const SectionRead& each) {
     if (text.empty())
         return false;
-    // One section a header, and one before the first header.
-    std::size_t headers = 1;
-    for (auto at = text.find("\n["); at != std::string_view::npos; at = text.find("\n[", at + 2))
-        ++headers;
-    sections.Reserve(headers + 1);
-    // A name filed already (457) fails the read.
-    const auto file = [&](const SectionPtr& section) {
-        try {
-            sections.Add(section, section->Name());
-        } catch (const com::ComError& e) {
-            if (e.Number() != 457)
-                throw;
-            return false;
-        }
-        return true;
-    };
-    LineReader lines(text);
-    std::string line;
-    auto current = std::make_shared<Section>();
+    const auto block = std::make_shared<KeyBlock>(std::move(text));
+    LineReader lines(block->Text());
+    std::string_view line;
     lines.Next(line);
-    if (IsSectionHeader(line)) {
-        current->SetName(line.substr(1, line.size() - 2));
-    } else {
-        current->AddKeys(line);
+    // The lines before the first header, if any, form a section without a name.
+    bool named = IsSectionHeader(line);
+    std::string_view header = line;
+    // A section's lines are gathered first, so that its keys are filed into room made once.
+    std::vector<std::string_view> body;
+    if (!named)
+        body.push_back(line);
+    std::vector<SectionPtr> read;
+    for (bool more = true; more;) {
+        while ((more = lines.Next(line)) && !IsSectionHeader(line))
+            body.push_back(line);
+        auto section = std::make_shared<Section>();
+        if (named)
+            section->SetName(header.substr(1, header.size() - 2));
+        section->Keys().Reserve(body.size());
+        for (const std::string_view held : body)
+            KeyBlock::File(block, *section, held);
+        body.clear();
+        if (each)
+            each(*section);
+        read.push_back(std::move(section));
+        named = true;
+        header = line;
     }
-    while (lines.Next(line)) {
-        if (!IsSectionHeader(line)) {
-            current->AddKeys(line);
-            continue;
-        }
-        if (!file(current))
-            return false;
-        current = std::make_shared<Section>();
-        current->SetName(line.substr(1, line.size() - 2));
-    }
-    return file(current);
+    // A name filed already fails the read.
+    return sections.AddNamed(read);
 }
 
 bool IsUnread(const UnreadFiles& unread, const std::string& path) {
@@ -99,16 +94,18 @@ bool IsUnread(const UnreadFiles& unread, const std::string& path) {
 }
 
 bool ReadConfigFile(const std::string& path, SectionCollection& sections, UnreadFiles& unread,
-                    std::string* why, const SectionsCheck& check) {
+                    std::string* why, const SectionsCheck& check, const SectionRead& each) {
     std::string reason;
     win::FileReadFailure failure = win::FileReadFailure::None;
-    const std::optional<std::string> text = win::ReadTextFile(win::NativePath(path), &failure);
+    std::optional<std::string> text = win::ReadTextFile(win::NativePath(path), &failure);
+    // Only a missing or empty file held nothing that saving over it could lose.
+    const bool heldNothing = failure == win::FileReadFailure::Missing || (text && text->empty());
     if (!text) {
         reason = win::FileReadFailureText(path, failure);
     } else if (text->starts_with("\xFF\xFE") || text->starts_with("\xFE\xFF")) {
         // Read as bytes, UTF-16 text would be written back broken.
         reason = path + " is in UTF-16; it must be saved as ANSI text.";
-    } else if (ReadSections(*text, sections)) {
+    } else if (ReadSections(std::move(*text), sections, each)) {
         if (check)
             reason = check(sections);
         if (reason.empty()) {
@@ -120,8 +117,6 @@ bool ReadConfigFile(const std::string& path, SectionCollection& sections, Unread
     }
     if (why)
         *why = reason;
-    // Only a missing or empty file held nothing that saving over it could lose.
-    const bool heldNothing = failure == win::FileReadFailure::Missing || (text && text->empty());
     if (!heldNothing && !IsUnread(unread, path))
         unread.push_back(path);
     return false;

@@ -10,7 +10,11 @@
 
 namespace store {
 
+class Section;
 class SectionCollection;
+
+// Told of each section read once its lines are filed, while they are fresh in memory.
+using SectionRead = std::function<void(Section&)>;
 
 // Replaces the file by these bytes (win::ReplaceTextFile): on failure the old file is left as
 // it was and the answer is false, with *why, when given, a sentence on the cause where one is
@@ -25,7 +29,7 @@ bool SameFile(const std::string& a, const std::string& b);
 class LineReader {
   public:
     explicit LineReader(std::string_view text) : text_(text) {}
-    bool Next(std::string& line);
+    bool Next(std::string_view& line);
 
   private:
     std::string_view text_;
@@ -33,13 +37,16 @@ class LineReader {
 };
 
 // A header is "[" ... "]" exactly: nothing is trimmed.
-bool IsSectionHeader(const std::string& line);
+bool IsSectionHeader(std::string_view line);
 
 // Files the lines of a configuration file's text into sections, each under its name: the
 // lines before the first header form a section without a name, written without a header.
 // False when the text is empty or names a section twice (without regard to case); the
-// sections filed before that stay.
-bool ReadSections(std::string_view text, SectionCollection& sections);
+// sections filed before that stay. The keys read hold their lines in one block with the text.
+bool ReadSections(std::string text, SectionCollection& sections, const SectionRead& read = {});
+inline bool ReadSections(std::string_view text, SectionCollection& sections) {
+    return ReadSections(std::string(text), sections);
+}
 
 // Files that held configuration a store failed to read: saving over one would lose what it
 // held, so the stores refuse to.
@@ -53,7 +60,8 @@ using SectionsCheck = std::function<std::string(const SectionCollection&)>;
 // read: a file that is no regular file or too large, a text in UTF-16, sections the check
 // finds wrong; *why, when given, then holds a sentence on the cause, else it is empty.
 bool ReadConfigFile(const std::string& path, SectionCollection& sections, UnreadFiles& unread,
-                    std::string* why = nullptr, const SectionsCheck& check = {});
+                    std::string* why = nullptr, const SectionsCheck& check = {},
+                    const SectionRead& read = {});
 bool IsUnread(const UnreadFiles& unread, const std::string& path);
 
 }  // namespace store

@@ -236,8 +236,8 @@ void ViewSnapshot::IndexTable() {
         if (held.kind != Kind_Hardware)
             continue;
         for (const KeyPtr& key : section.Keys()) {
-            if (key->Name() == "ResourceDesc" && !key->Value().empty())
-                resources.push_back({key->Value(), p});
+            if (key->NameView() == "ResourceDesc" && !key->ValueView().empty())
+                resources.push_back({key->ValueView(), p});
         }
     }
     // A hardware item's node shows its VISA resource's section, named anew.
@@ -273,7 +273,7 @@ void ViewSnapshot::IndexTable() {
         // fetching keys and table slots from memory overlaps.
         values.clear();
         for (const KeyPtr& key : held.section->Keys()) {
-            const std::string_view value = key->Value();
+            const std::string_view value = key->ValueView();
             values.push_back(
                 {value, 0, byName_.MayHold(value.size()) || resourceNames_.MayHold(value.size())});
         }
@@ -312,7 +312,7 @@ const std::uint32_t* ViewSnapshot::KeyAnswers(Place place) {
         // A section the table's index left out: its values are looked up now, once.
         held.firstKey = static_cast<std::uint32_t>(keyHeads_.size());
         for (const KeyPtr& key : held.section->Keys())
-            keyHeads_.push_back(byName_.Head(key->Value()));
+            keyHeads_.push_back(byName_.Head(key->ValueView()));
     }
     return keyHeads_.data() + held.firstKey;
 }
@@ -343,8 +343,8 @@ void ViewSnapshot::Warm(Place place, int stage) const {
             for (std::size_t line = 0; line < sizeof(Key); line += 64)
                 FetchAhead(at + line);
         } else {
-            FetchAhead(key->Name().data());
-            FetchAhead(key->Value().data());
+            // The key's line holds its name and value.
+            FetchAhead(key->RawView().data());
         }
     }
 }
@@ -391,7 +391,7 @@ std::span<const ViewSnapshot::Line> ViewSnapshot::LinesNaming(Place table, Place
         if (p != table)
             return;
         const Key& key = *keys.Item(static_cast<std::int32_t>(ordinal) + 1);
-        if (key.ValueType() != ValueType_NoKey && key.Value() == name)
+        if (key.ValueType() != ValueType_NoKey && key.ValueView() == name)
             lines_.push_back({ordinal, &key});
     });
     return lines_;

@@ -142,7 +142,7 @@ std::optional<FieldKey> ParseFieldKey(std::string_view name, bool exactCase) {
 // The number of the resource a key names: only a Name key followed by a number names one,
 // never a key that merely holds the same text (an Alias equal to a name).
 std::optional<std::int32_t> ResourceNumber(const Key& key) {
-    const auto parsed = ParseFieldKey(key.Name(), false);
+    const auto parsed = ParseFieldKey(key.NameView(), false);
     if (!parsed || parsed->field != Field_Name)
         return std::nullopt;
     return parsed->number;
@@ -152,7 +152,7 @@ std::optional<std::int32_t> ResourceNumber(const Key& key) {
 std::int64_t HighestNumber(const Section& section) {
     std::int64_t highest = -1;
     for (const KeyPtr& key : section.Keys()) {
-        if (const auto parsed = ParseFieldKey(key->Name(), false))
+        if (const auto parsed = ParseFieldKey(key->NameView(), false))
             highest = std::max<std::int64_t>(highest, parsed->number);
     }
     return highest;
@@ -353,12 +353,12 @@ void ClassifyVisaSection(Section& section, bool convert) {
     section.IsExpanded(false);
     for (const KeyPtr& key : section.Keys()) {
         key->ValueType(ValueType_Unclassified);  // a line without a name: 0 and context 1
-        if (key->Name().empty())
+        if (key->NameView().empty())
             continue;
         const VisaRule* rule = nullptr;
         if (visa) {
             for (const VisaRule& r : kVisaRules) {
-                if (key->Name() == r.name)
+                if (key->NameView() == r.name)
                     rule = &r;
             }
         }
@@ -575,7 +575,7 @@ void VisaConfig::WriteResourceSection(const Section& section, std::string& out) 
     // Each resource's keys in the order the section holds them, resources in number order.
     std::map<std::int32_t, std::vector<const Key*>> resources;
     for (const KeyPtr& key : section.Keys()) {
-        const auto parsed = ParseFieldKey(key->Name(), true);
+        const auto parsed = ParseFieldKey(key->NameView(), true);
         if (parsed && parsed->number < n)
             resources[parsed->number].push_back(key.get());
     }
@@ -667,7 +667,7 @@ void VisaConfig::GetVisaResource(const std::string& ResName, Section& RetSec) co
             continue;
         for (const KeyPtr& key : section->Keys()) {
             const auto number = ResourceNumber(*key);
-            if (!number || key->Value() != ResName)
+            if (!number || key->ValueView() != ResName)
                 continue;
             CopyResourceToView(*section, code, std::to_string(*number), RetSec);
             RetSec.SetName(kViewPrefix + ResName);
@@ -689,7 +689,7 @@ VisaConfig::Located VisaConfig::FindResourceSection(const std::string& resName) 
         return at;
     for (const KeyPtr& key : section->Keys()) {
         const auto number = ResourceNumber(*key);
-        if (number && key->Value() == resName) {
+        if (number && key->ValueView() == resName) {
             at.section = section;
             at.index = *number;
             at.number = std::to_string(*number);
@@ -792,7 +792,7 @@ void VisaConfig::DeleteVisaResource(const std::string& ResName) {
     }
     KeyCollection& keys = section.Keys();
     for (const KeyPtr& key : keys.Snapshot()) {
-        const auto parsed = ParseFieldKey(key->Name(), false);
+        const auto parsed = ParseFieldKey(key->NameView(), false);
         if (!parsed || parsed->number < at.index)
             continue;
         if (parsed->number == at.index) {
@@ -823,7 +823,7 @@ void VisaConfig::RenameVisaResource(const std::string& OldName, const std::strin
     if (!section)
         return;
     for (const KeyPtr& key : section->Keys()) {
-        if (!ResourceNumber(*key) || !com::SameText(key->Value(), OldName))
+        if (!ResourceNumber(*key) || !com::SameText(key->ValueView(), OldName))
             continue;
         if (!StandsAsValue(NewName))
             throw VisaError(8);

@@ -295,3 +295,59 @@ TEST_F(IviConfigTest, CurrentItemRemembersTheViewsParentPath) {
     ivi.SetCurrentItem("Driver->E");
     EXPECT_EQ(ivi.CurrentItemParentPath(), "");
 }
+
+TEST_F(IviConfigTest, KeysReadOutliveTheirStoreAndMoveToOtherSections) {
+    const std::string text =
+        "[VInstr->A]\r\n"
+        "Description = one      ;first\r\n"
+        "Cache = True\r\n"
+        "DESCRIPTION = \"two\"\r\n"  // replaces the first line of the name in its place
+        "[Driver->D]\r\n"
+        "Prefix = p\r\n";
+    store::KeyPtr description;
+    store::KeyPtr cache;
+    {
+        IviConfig ivi;
+        ivi.IniFile(machine.WriteC("cfg/ivi.ini", text));
+        const store::SectionPtr a = ivi.FindSection("VInstr->A");
+        ASSERT_EQ(a->Keys().Count(), 2);
+        description = a->Keys().Item(1);
+        cache = a->Keys().Find("cache");
+        EXPECT_EQ(description->rawData(), "DESCRIPTION = \"two\"");
+        EXPECT_EQ(description->Name(), "DESCRIPTION");
+        EXPECT_EQ(description->Value(), "two");
+        EXPECT_EQ(description->CommentColumn(), 0);
+        EXPECT_EQ(cache->Parent(), a.get());
+        // Held name references follow the key's changes.
+        const std::string& name = cache->Name();
+        const std::string& value = cache->Value();
+        cache->rawData("Spy = 1 ;x");
+        EXPECT_EQ(name, "Spy");
+        EXPECT_EQ(value, "1");
+        EXPECT_EQ(a->Keys().Find("Spy"), cache);
+        cache->Value("0");
+        EXPECT_EQ(value, "0");
+        std::string out;
+        cache->Save(out);
+        EXPECT_EQ(out, "Spy=0   ;x\r\n");  // the comment keeps its column
+        EXPECT_EQ(cache->rawData(), "Spy=0   ;x");
+        EXPECT_EQ(name, "Spy");
+        EXPECT_EQ(cache->Comment(), ";x");
+        ivi.IniFile(machine.WriteC("cfg/other.ini", "[VInstr->B]\r\nCache = False\r\n"));
+        EXPECT_EQ(cache->Parent(), a.get());  // the section is still held here
+    }
+    // Store and sections are gone; the keys keep their lines and belong to nothing.
+    EXPECT_EQ(description->Parent(), nullptr);
+    EXPECT_EQ(description->rawData(), "DESCRIPTION = \"two\"");
+    EXPECT_EQ(cache->Value(), "0");
+    store::Section moved;
+    moved.SetName("VInstr->C");
+    moved.AddAKey(description);
+    moved.AddAKey(cache);
+    EXPECT_EQ(moved.Keys().Find("description"), description);
+    EXPECT_EQ(description->Parent(), &moved);
+    description->Value("three");
+    std::string out;
+    moved.Save(out);
+    EXPECT_EQ(out, "[VInstr->C]\r\nDESCRIPTION=\"three\"\r\nSpy=0   ;x\r\n");
+}

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "com/ComError.h"
 #include "store/Section.h"
+#include "store/SectionCollection.h"
 #include "store/moduleInstCnfg.h"
 
 using store::Key;
@@ -183,4 +188,78 @@ TEST(SectionTest, KeysAreClassifiedByKindAndExactName) {
         EXPECT_EQ(key.context(), c.context) << c.kind << " " << c.line;
         EXPECT_FALSE(key.IsDirty());
     }
+}
+
+TEST(SectionCollectionTest, KeysAreFoundAtTheirPositionsAsSectionsComeAndGo) {
+    store::SectionCollection sections;
+    std::vector<std::string> keys;
+    const auto add = [&](const std::string& key) {
+        auto section = std::make_shared<Section>();
+        section->SetName(key);
+        sections.Add(section, key);
+        keys.push_back(key);
+    };
+    for (int i = 0; i < 40; ++i)
+        add("Item->" + std::to_string(i));
+    add("");
+    add("");
+    const auto check = [&](const char* step) {
+        ASSERT_EQ(sections.Count(), static_cast<std::int32_t>(keys.size())) << step;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto position = static_cast<std::int32_t>(i) + 1;
+            EXPECT_EQ(sections.KeyAt(position), keys[i]) << step;
+            if (keys[i].empty()) {
+                EXPECT_EQ(sections.IndexOf(keys[i]), 0) << step;
+                continue;
+            }
+            std::string upper = keys[i];
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_EQ(sections.IndexOf(upper), position) << step << " " << keys[i];
+            EXPECT_EQ(sections.Find(keys[i]), sections.Item(position)) << step;
+            EXPECT_EQ(&sections.Item(keys[i]), &sections.Item(position)) << step;
+        }
+    };
+    check("added");
+    auto first = std::make_shared<Section>();
+    sections.Insert(1, first, "First");
+    keys.insert(keys.begin(), "First");
+    check("inserted");
+    sections.Remove(5);
+    keys.erase(keys.begin() + 4);
+    sections.Remove("item->20");
+    keys.erase(std::find(keys.begin(), keys.end(), "Item->20"));
+    check("removed");
+    EXPECT_EQ(sections.Find("Item->3"), nullptr);
+    EXPECT_EQ(sections.Find(""), nullptr);
+
+    const auto raised = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const com::ComError& e) {
+            return e.Number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(raised([&] { sections.Add(std::make_shared<Section>(), "ITEM->7"); }), 457);
+    EXPECT_EQ(raised([&] { sections.Item("Item->3"); }), 5);
+    EXPECT_EQ(raised([&] { sections.Remove("Item->3"); }), 5);
+    check("refused");
+
+    // Filing a read's sections in one go stops at the first name filed already.
+    std::vector<store::SectionPtr> more;
+    for (const char* name : {"New->1", "", "New->2", "new->1", "New->3"}) {
+        more.push_back(std::make_shared<Section>());
+        more.back()->SetName(name);
+    }
+    EXPECT_FALSE(sections.AddNamed(more));
+    for (const char* key : {"New->1", "", "New->2"})
+        keys.push_back(key);
+    check("filed");
+    EXPECT_EQ(sections.Find("New->3"), nullptr);
+    sections.Clear();
+    keys.clear();
+    check("cleared");
+    EXPECT_TRUE(sections.AddNamed(more = {more[4]}));
+    EXPECT_EQ(sections.IndexOf("new->3"), 1);
 }

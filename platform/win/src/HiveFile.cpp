@@ -175,11 +175,11 @@ bool HiveFile::TakeHeld() {
     return true;
 }
 
-HiveFile::HiveFile(HKEY root, bool forWrite)
-    : root_(root), forWrite_(forWrite), folder_(RegistryFolder()) {
+HiveFile::HiveFile(HKEY root, bool forWrite) : root_(root), forWrite_(forWrite) {
     tree_ = &empty_;
     if (TakeHeld())
         return;
+    folder_ = RegistryFolder();
     // A write takes the lock afresh: the same process's kept lock would block it.
     LetGo(root_);
     const fs::path& folder = folder_;

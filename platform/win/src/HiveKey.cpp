@@ -8,6 +8,7 @@ HiveKey::~HiveKey() {
     for (auto& [name, child] : subkeys_) {
         pending.push_back(std::move(child));
     }
+    childIndex_.clear();
     subkeys_.clear();
     while (!pending.empty()) {
         std::unique_ptr<HiveKey> key = std::move(pending.back());
@@ -15,6 +16,7 @@ HiveKey::~HiveKey() {
         for (auto& [name, child] : key->subkeys_) {
             pending.push_back(std::move(child));
         }
+        key->childIndex_.clear();
         key->subkeys_.clear();
     }
 }
@@ -28,13 +30,16 @@ std::size_t HiveKey::FoldedHash::operator()(std::string_view s) const {
 }
 
 HiveKey* HiveKey::Child(std::string_view name) {
+    if (!childIndex_.empty()) {
+        auto it = childIndex_.find(name);
+        return it == childIndex_.end() ? nullptr : it->second;
+    }
     auto it = subkeys_.find(name);
     return it == subkeys_.end() ? nullptr : it->second.get();
 }
 
 const HiveKey* HiveKey::Child(std::string_view name) const {
-    auto it = subkeys_.find(name);
-    return it == subkeys_.end() ? nullptr : it->second.get();
+    return const_cast<HiveKey*>(this)->Child(name);
 }
 
 HiveKey& HiveKey::MakeChild(std::string_view name, bool* created) {
@@ -43,6 +48,13 @@ HiveKey& HiveKey::MakeChild(std::string_view name, bool* created) {
     if (made) {
         std::string own(name);
         it = subkeys_.emplace(own, std::make_unique<HiveKey>(own)).first;
+        if (!childIndex_.empty()) {
+            childIndex_.emplace(it->first, it->second.get());
+        } else if (subkeys_.size() >= kIndexFrom) {
+            for (const auto& [childName, child] : subkeys_) {
+                childIndex_.emplace(childName, child.get());
+            }
+        }
     }
     if (created) {
         *created = made;
@@ -55,6 +67,7 @@ bool HiveKey::RemoveChild(std::string_view name) {
     if (it == subkeys_.end()) {
         return false;
     }
+    childIndex_.erase(it->first);
     subkeys_.erase(it);
     return true;
 }
@@ -107,6 +120,7 @@ bool HiveKey::RemoveValue(std::string_view name) {
 }
 
 void HiveKey::Clear() {
+    childIndex_.clear();
     subkeys_.clear();
     values_.clear();
     valueIndex_.clear();

@@ -62,6 +62,9 @@ class HiveKey {
         bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
     };
     std::unordered_map<std::string, std::size_t, FoldedHash, SameName> valueIndex_;
+    // The subkeys by name once there are many, naming the map's own keys.
+    static constexpr std::size_t kIndexFrom = 16;
+    std::unordered_map<std::string_view, HiveKey*, FoldedHash, SameName> childIndex_;
 };
 
 }  // namespace win

@@ -255,6 +255,36 @@ LONG RegQueryValueEx(HKEY key, const std::string& name, DWORD* type, BYTE* data,
                  });
 }
 
+LONG RegGetValue(HKEY key, std::string_view subKey, std::string_view name, DWORD* type, BYTE* data,
+                 DWORD* size) {
+    return OnKey(key, 0, std::nullopt, false,
+                 [&](HiveFile&, const OpenKey& parent, const HiveKey& from) -> LONG {
+                     if (!Failures().empty()) {
+                         const auto path = Below(parent.path, std::string(subKey));
+                         if (LONG rc = Injected(parent.root, path, RegOp::Open)) {
+                             return rc;
+                         }
+                     }
+                     // The names between backslashes, as SplitKeyPath finds them.
+                     const HiveKey* k = &from;
+                     for (std::string_view rest = subKey; k && !rest.empty();) {
+                         const std::size_t slash = rest.find('\\');
+                         if (slash != 0) {
+                             k = k->Child(rest.substr(0, slash));
+                         }
+                         if (slash == std::string_view::npos) {
+                             break;
+                         }
+                         rest.remove_prefix(slash + 1);
+                     }
+                     if (!k) {
+                         return ERROR_FILE_NOT_FOUND;
+                     }
+                     const RegValue* value = k->Value(name);
+                     return value ? CopyData(*value, type, data, size) : ERROR_FILE_NOT_FOUND;
+                 });
+}
+
 LONG RegSetValueEx(HKEY key, const std::string& name, DWORD type, const BYTE* data, DWORD size) {
     if ((!data && size) || !ValidValueName(name)) {
         return ERROR_INVALID_PARAMETER;

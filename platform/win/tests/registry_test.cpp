@@ -472,3 +472,69 @@ TEST_F(RegistryTest, RootNames) {
 }
 
 }  // namespace
+
+TEST_F(RegistryTest, GetValueAnswersAsOpeningAndQueryingWould) {
+    HKEY key = Create("SOFTWARE\\Maker\\Drivers\\d1");
+    ASSERT_EQ(SetText(key, "Version", "1.2"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    // Enough siblings for the parent to find its subkeys through its index; some go again.
+    for (int i = 0; i < 40; ++i) {
+        RegCloseKey(Create("SOFTWARE\\Maker\\Drivers\\x" + std::to_string(i)));
+    }
+    for (int i = 0; i < 40; i += 3) {
+        ASSERT_EQ(
+            RegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Maker\\Drivers\\x" + std::to_string(i)),
+            ERROR_SUCCESS);
+    }
+    const auto opened = [](const std::string& path, const std::string& name, DWORD* type,
+                           BYTE* data, DWORD* size) {
+        HKEY k = 0;
+        if (LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE, &k)) {
+            return rc;
+        }
+        const LONG rc = RegQueryValueEx(k, name, type, data, size);
+        RegCloseKey(k);
+        return rc;
+    };
+    InjectRegistryFailure(HKEY_LOCAL_MACHINE, "SOFTWARE\\Maker\\Drivers\\x2", RegOp::Open);
+    const struct {
+        const char* path;
+        const char* name;
+        DWORD room;
+    } cases[] = {
+        {"SOFTWARE\\Maker\\Drivers\\d1", "Version", 16},
+        {"software\\MAKER\\drivers\\D1", "version", 16},
+        {"\\SOFTWARE\\\\Maker\\Drivers\\d1\\", "Version", 16},
+        {"SOFTWARE\\Maker\\Drivers\\d1", "Version", 2},  // too small
+        {"SOFTWARE\\Maker\\Drivers\\d1", "Missing", 16},
+        {"SOFTWARE\\Maker\\Drivers\\d2", "Version", 16},
+        {"SOFTWARE\\Maker\\Drivers\\x3", "", 16},
+        {"SOFTWARE\\Maker\\Drivers\\X4", "", 16},
+        {"SOFTWARE\\Maker\\Drivers\\x2", "", 16},  // refused
+        {"", "", 16},
+    };
+    for (const auto& c : cases) {
+        DWORD type1 = 99, type2 = 99, size1 = c.room, size2 = c.room;
+        BYTE data1[16] = {}, data2[16] = {};
+        const LONG rc1 = opened(c.path, c.name, &type1, data1, &size1);
+        const LONG rc2 = RegGetValue(HKEY_LOCAL_MACHINE, c.path, c.name, &type2, data2, &size2);
+        EXPECT_EQ(rc2, rc1) << c.path << " " << c.name;
+        EXPECT_EQ(type2, type1) << c.path;
+        EXPECT_EQ(size2, size1) << c.path;
+        EXPECT_EQ(std::string(data2, data2 + 16), std::string(data1, data1 + 16)) << c.path;
+    }
+    EXPECT_EQ(RegGetValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Maker\\Drivers\\d1", "Version", nullptr,
+                          nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegGetValue(HKEY(0x4242), "SOFTWARE", "", nullptr, nullptr, nullptr),
+              ERROR_INVALID_HANDLE);
+    // The index follows keys made and deleted.
+    for (int i = 0; i < 40; ++i) {
+        HKEY k = 0;
+        const LONG expected = i % 3 == 0 ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
+        const LONG rc = RegOpenKeyEx(
+            HKEY_LOCAL_MACHINE, "SOFTWARE\\Maker\\Drivers\\X" + std::to_string(i), 0, KEY_READ, &k);
+        EXPECT_EQ(rc, i == 2 ? ERROR_ACCESS_DENIED : expected) << i;
+        RegCloseKey(k);
+    }
+}

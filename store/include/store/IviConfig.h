@@ -168,7 +168,6 @@ class IviConfig {
   private:
     void GetDefaultIniFile();
     void ConstructIniTree();
-    void ApplySectionTypes();
     void PurgeSections();
     std::string DefaultIniFile() const;
     std::shared_ptr<IConfigView> View() const { return view_.lock(); }

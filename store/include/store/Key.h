@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace store {
 
+class KeyBlock;
 class KeyCollection;
 class Section;
 
@@ -41,18 +43,24 @@ class Key {
 
     // The whole line as read or last written, without line end. Writing it parses the line
     // again and clears IsDirty; a line holding a CR raises 5.
-    const std::string& rawData() const { return rawData_; }
+    const std::string& rawData() const { return Made(kRaw, RawView()); }
     void rawData(const std::string& line);
 
-    const std::string& Name() const { return name_; }
-    const std::string& Comment() const { return comment_; }
+    const std::string& Name() const { return Made(kName, NameView()); }
+    const std::string& Comment() const { return Made(kComment, CommentView()); }
     // 1-based column of the comment's ";" in rawData; 0 without a comment.
     std::int32_t CommentColumn() const { return commentColumn_; }
 
     // Writing stores the value and marks the key changed, also for an equal value. A value
     // holding CR, LF or NUL raises 5: it would end the line in the file.
-    const std::string& Value() const { return value_; }
+    const std::string& Value() const { return Made(kValue, ValueView()); }
     void Value(const std::string& value);
+
+    // The same texts without making strings of them; valid until the key changes.
+    std::string_view RawView() const { return {line_, rawLength_}; }
+    std::string_view NameView() const { return {line_ + nameAt_, nameLength_}; }
+    std::string_view ValueView() const;
+    std::string_view CommentView() const { return {line_ + commentAt_, commentLength_}; }
 
     // 0 stores 0 alone; 1 to 7 set the type as classification does; -1 derives it again;
     // any other value changes nothing.
@@ -85,32 +93,67 @@ class Key {
     void MarkSaved();
 
   private:
+    friend class KeyBlock;
     friend class KeyCollection;
 
-    void ParseRawData();
-    std::string ChangedLine() const;
+    // The texts handed out as strings, made when first asked for; a key read from a file
+    // keeps its line in the text of the whole file and parses it into offsets alone.
+    enum Text : std::uint8_t { kRaw = 1, kName = 2, kValue = 4, kComment = 8 };
+    struct Texts {
+        std::string raw;
+        std::string name;
+        std::string value;
+        std::string comment;
+        std::uint8_t made = 0;  // the Text bits of the strings that hold their text
+    };
+    struct Layout;
+
+    const std::string& Made(Text which, std::string_view text) const;
+    Texts& Strings() const;
+    // Takes a line that stays unchanged while the key points at it, and parses it.
+    void Point(std::string_view line);
+    // Takes a copy of the line and parses it.
+    void Own(std::string_view line);
+    void Parse();
+    // Brings the strings made already up to date with the texts.
+    void Refresh();
+    std::string ChangedLine(Layout* layout = nullptr) const;
     void SetType(std::int32_t type, bool fixedName = true);
     void SetNonKeyType();
     void AddDriverVersionKey();
 
-    bool dirty_ = false;
-    std::string rawData_;
-    std::string name_;
-    std::string value_;
-    std::string comment_;
+    // The line (as read, or the copy in Strings) and the parts of it, as offsets.
+    const char* line_ = "";
+    std::uint32_t rawLength_ = 0;
+    std::uint32_t nameAt_ = 0;
+    std::uint32_t nameLength_ = 0;
+    std::uint32_t valueAt_ = 0;
+    std::uint32_t valueLength_ = 0;
+    std::uint32_t commentAt_ = 0;
+    std::uint32_t commentLength_ = 0;
     // Wider than the 16 bits of the original field: a long line must not fail to parse.
     std::int32_t commentColumn_ = 0;
     std::int32_t valueType_ = ValueType_Unclassified;
     std::int32_t context_ = 1;
+    bool dirty_ = false;
     bool fixedName_ = false;
     bool quoted_ = true;
+    // A written value lives in Strings, not in the line.
+    bool ownValue_ = false;
     Section* parent_ = nullptr;
     // The collection that holds the key, told when the name changes, and the key's order
     // number in it.
     KeyCollection* owner_ = nullptr;
     std::uint64_t order_ = 0;
+    // Filled by const accessors: the store is used from one thread at a time.
+    mutable std::unique_ptr<Texts> texts_;
 };
 
 using KeyPtr = std::shared_ptr<Key>;
+
+inline std::string_view Key::ValueView() const {
+    return ownValue_ ? std::string_view(texts_->value)
+                     : std::string_view(line_ + valueAt_, valueLength_);
+}
 
 }  // namespace store

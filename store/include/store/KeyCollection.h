@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "store/Key.h"
+#include "win/Text.h"
 
 namespace store {
 
@@ -24,13 +26,15 @@ class KeyCollection {
 
     // Appends the key; a key that a collection holds already raises 457.
     void Add(KeyPtr key);
+    // Room for that many keys, so that filing them does not grow the collection anew.
+    void Reserve(std::size_t count);
     std::int32_t Count() const { return static_cast<std::int32_t>(keys_.size()); }
     // 1-based; out of range raises 9.
     const KeyPtr& Item(std::int32_t index) const;
     // The first key of that name, or null (always null for an empty name).
-    KeyPtr Find(const std::string& name) const;
+    KeyPtr Find(std::string_view name) const;
     // 1-based index of the first key of that name; 0 when there is none.
-    std::int32_t IndexOf(const std::string& name) const;
+    std::int32_t IndexOf(std::string_view name) const;
     // 1-based index of the key itself; 0 when it is not held.
     std::int32_t IndexOf(const Key* key) const;
     // Out of range raises 9.
@@ -48,9 +52,9 @@ class KeyCollection {
     friend class Key;
 
     // Called by a held key whose name changed from oldName.
-    void Renamed(const Key* key, const std::string& oldName);
+    void Renamed(const Key* key, std::string_view oldName);
     void Index(const Key* key);
-    void Unindex(const Key* key, const std::string& name);
+    void Unindex(const Key* key, std::string_view name);
     std::size_t Position(const Key* key) const;
     void Detach(const KeyPtr& key);
 
@@ -58,9 +62,10 @@ class KeyCollection {
     // In order of addition: the keys' order numbers grow along the vector.
     std::vector<KeyPtr> keys_;
     std::uint64_t nextOrder_ = 0;
-    // Folded name -> the keys of that name; made once the section is long enough for a
-    // walk to cost more than the index.
-    std::unique_ptr<std::unordered_multimap<std::string, const Key*>> byName_;
+    // Name -> the keys of that name, without regard to case; made once the section is long
+    // enough for a walk to cost more than the index.
+    using ByName = std::unordered_multimap<std::string, const Key*, win::TextHash, win::TextEqual>;
+    std::unique_ptr<ByName> byName_;
 };
 
 }  // namespace store

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "store/Key.h"
 #include "store/KeyCollection.h"
@@ -44,7 +45,7 @@ class Section {
     // Sets the name, its type word and own name; IsNotASection exactly when it is empty. A
     // section once named writes a header, also "[]" for an empty name. A name holding a CR
     // raises 5.
-    void SetName(const std::string& name);
+    void SetName(std::string_view name);
     // SetName and marks the section changed. A name holding CR, LF or NUL raises 5.
     void Rename(const std::string& newName);
     // True once SetName named the section: it writes a header.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/Types.h"
@@ -61,6 +62,10 @@ LONG RegCloseKey(HKEY key);
 // key's default value.
 LONG RegQueryValueEx(HKEY key, const std::string& name, DWORD* type, BYTE* data, DWORD* size);
 LONG RegSetValueEx(HKEY key, const std::string& name, DWORD type, const BYTE* data, DWORD size);
+// A value of a subkey (of any type), answered as RegOpenKeyEx and RegQueryValueEx would
+// answer it, without opening a handle.
+LONG RegGetValue(HKEY key, std::string_view subKey, std::string_view name, DWORD* type, BYTE* data,
+                 DWORD* size);
 LONG RegDeleteValue(HKEY key, const std::string& name);
 // Deletes a key that has no subkeys (ERROR_ACCESS_DENIED for one that has, and for a root).
 LONG RegDeleteKey(HKEY key, const std::string& subKey);

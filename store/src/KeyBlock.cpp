@@ -1,0 +1,62 @@
+#include "KeyBlock.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "store/KeyCollection.h"
+#include "store/Section.h"
+
+namespace store {
+
+namespace {
+
+// Chunks grow from a few keys to as many as come from the heap rather than from a mapping
+// of their own, which would be mapped and unmapped with each read.
+constexpr std::size_t kFirstChunk = 16;
+constexpr std::size_t kLargestChunk = 1024;
+
+}  // namespace
+
+KeyBlock::~KeyBlock() {
+    std::allocator<Key> room;
+    for (const Chunk& chunk : chunks_) {
+        std::destroy_n(chunk.keys, chunk.made);
+        room.deallocate(chunk.keys, chunk.size);
+    }
+}
+
+Key& KeyBlock::Free() {
+    if (chunks_.empty() || used_ == chunks_.back().size) {
+        const std::size_t size =
+            chunks_.empty() ? kFirstChunk : std::min(chunks_.back().size * 2, kLargestChunk);
+        chunks_.reserve(chunks_.size() + 1);
+        chunks_.push_back({std::allocator<Key>().allocate(size), 0, size});
+        used_ = 0;
+    }
+    Chunk& chunk = chunks_.back();
+    if (chunk.made == used_) {
+        new (chunk.keys + used_) Key();
+        ++chunk.made;
+    }
+    return chunk.keys[used_];
+}
+
+void KeyBlock::File(const std::shared_ptr<KeyBlock>& block, Section& section,
+                    std::string_view line) {
+    Key& key = block->Free();
+    key.Point(line);
+    KeyCollection& keys = section.Keys();
+    if (const std::int32_t existing = keys.IndexOf(key.NameView())) {
+        // Found without regard to case, so the index needs no news of the name.
+        Key& held = *keys.Item(existing);
+        held.dirty_ = false;
+        held.Point(line);
+        return;
+    }
+    block->Take();
+    keys.Add(KeyPtr(block, &key));
+    key.Parent(&section);
+}
+
+}  // namespace store
