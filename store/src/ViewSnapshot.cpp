@@ -260,29 +260,43 @@ void ViewSnapshot::IndexTable() {
         std::uint64_t hash;
         bool asked;  // a value of a length that some name or resource has
     };
+    // A section's values are gathered, hashed and their slots asked for one named section
+    // ahead of their lookup, so that fetching keys and slots from memory overlaps.
     std::vector<Value> values;
-    for (Place p = 0; p < listed_; ++p) {
-        // The sections ahead are fetched from memory while this one is looked up.
-        for (int stage = 0; stage < kStages; ++stage)
-            Warm(p + static_cast<Place>((kStages - stage) * kStride), stage);
-        Held& held = table_[p];
-        if (!held.named)
-            continue;
-        held.firstKey = static_cast<std::uint32_t>(keyHeads_.size());
-        // A section's values are gathered and hashed before they are looked up, so that
-        // fetching keys and table slots from memory overlaps.
-        values.clear();
-        for (const KeyPtr& key : held.section->Keys()) {
+    std::vector<Value> coming;
+    const auto gather = [&](Place q) {
+        coming.clear();
+        for (const KeyPtr& key : table_[q].section->Keys()) {
             const std::string_view value = key->ValueView();
-            values.push_back(
+            coming.push_back(
                 {value, 0, byName_.MayHold(value.size()) || resourceNames_.MayHold(value.size())});
         }
-        for (Value& value : values) {
+        for (Value& value : coming) {
             if (value.asked) {
                 value.hash = Index::Hash(value.text);
                 byName_.Prefetch(value.hash);
+                byValue_.Prefetch(value.hash);
             }
         }
+    };
+    const auto nextNamed = [&](Place q) {
+        while (q < listed_ && !table_[q].named)
+            ++q;
+        return q;
+    };
+    Place p = nextNamed(0);
+    if (p < listed_)
+        gather(p);
+    for (; p < listed_;) {
+        values.swap(coming);
+        const Place following = nextNamed(p + 1);
+        // The sections ahead are fetched from memory while this one is looked up.
+        for (int stage = 0; stage < kStages; ++stage)
+            Warm(following + static_cast<Place>((kStages - stage) * kStride), stage);
+        if (following < listed_)
+            gather(following);
+        Held& held = table_[p];
+        held.firstKey = static_cast<std::uint32_t>(keyHeads_.size());
         // Every line counts, as it does for Referer: comment and blank lines hold the
         // empty value.
         std::uint32_t ordinal = 0;
@@ -301,6 +315,7 @@ void ViewSnapshot::IndexTable() {
             keyHeads_.push_back(head);
             ++ordinal;
         }
+        p = following;
     }
 }
 
