@@ -223,7 +223,8 @@ void IviConfigView::AddInstrumentNode(ui::Node& parent, const store::Section& se
     ui::Node& item = AddNode(parent, section.DisplayName(), section.Name(), section.SectionType(),
                              section.IsExpanded());
     for (const store::KeyPtr& key : section.Keys()) {
-        const std::string& name = key->Name();
+        // A view of the name: most keys are passed over, and their names need no string.
+        const std::string_view name = key->NameView();
         if (win::SameText(name, "Driver")) {
             if (displayMode_ != store::Kind_Driver && displayMode_ != store::Kind_Class)
                 AddSubComponent(item, *key);
@@ -297,7 +298,7 @@ void IviConfigView::AddVisaNode(ui::Node& parent, const store::Section& hardware
         return;
     std::string resource;
     for (const store::KeyPtr& key : hardware.Keys()) {
-        if (key->Name() == "ResourceDesc")
+        if (key->NameView() == "ResourceDesc")
             resource = key->Value();
     }
     const auto [known, asked] = visaFields_.try_emplace(resource, false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory_resource>
 #include <mutex>
 #include <unordered_set>
 #include <utility>
@@ -200,8 +201,46 @@ class CConfigTree::NameIndex {
     std::size_t count_ = 0;
 };
 
+namespace {
+
+// Nodes come and go by the ten thousand with each view: they are kept in pools of blocks
+// of their size, which a release hands back without returning them to the system. One
+// lock guards the pools; it costs less than the standard synchronized pools' own.
+class NodePools : public std::pmr::memory_resource {
+  private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        std::lock_guard lock(mutex_);
+        return pools_.allocate(bytes, alignment);
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
+        std::lock_guard lock(mutex_);
+        pools_.deallocate(p, bytes, alignment);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+
+    std::mutex mutex_;
+    std::pmr::unsynchronized_pool_resource pools_;
+};
+
+// Under the address sanitizer each node has memory of its own, so that a stale node is
+// caught.
+std::pmr::memory_resource* NodeMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+    return std::pmr::new_delete_resource();
+#else
+    // Never destroyed: nodes held by other static objects may end after it would.
+    static auto* pools = new NodePools;
+    return pools;
+#endif
+}
+
+}  // namespace
+
 CConfigTree::Ptr CConfigTree::Create() {
-    return std::make_shared<CConfigTree>(Private{});
+    return std::allocate_shared<CConfigTree>(
+        std::pmr::polymorphic_allocator<CConfigTree>(NodeMemory()), Private{});
 }
 
 CConfigTree::CConfigTree(Private) {}
@@ -372,6 +411,8 @@ void CConfigTree::DropChildren() {
             pending.push_back(std::move(child));
         node.children_.clear();
         node.byName_.reset();
+        // Its children are held here now: the node goes at once, while it is at hand.
+        pending[i].reset();
     }
 }
 

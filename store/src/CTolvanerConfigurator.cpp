@@ -96,6 +96,8 @@ void CTolvanerConfigurator::BuildTree(std::int32_t viewType, const CConfigTree::
             continue;
         }
         const ViewSnapshot::Place place = level.items[level.next++];
+        // The siblings that follow are fetched from memory while this item is shown.
+        configuration.WarmAhead(level.items, level.next);
         const Section& section = configuration.At(place);
         const CConfigTree::Ptr parent = level.parent;
         const bool atTop = levels.size() == 1;

@@ -128,9 +128,14 @@ void ViewSnapshot::Index::Append(std::uint32_t first, const Words& pruned, Place
 ViewSnapshot::ViewSnapshot(const IviConfig& ivi, const std::shared_ptr<VisaConfig>& visa)
     : ivi_(ivi), visa_(visa) {
     const SectionCollection& sections = ivi.Sections();
-    table_.reserve(static_cast<std::size_t>(sections.Count()));
-    for (const SectionPtr& section : sections)
-        Keep(section.get());
+    const auto count = static_cast<std::size_t>(sections.Count());
+    table_.reserve(count);
+    const auto first = sections.begin();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kReadAhead < count)
+            FetchAhead(first[static_cast<std::ptrdiff_t>(i + kReadAhead)].get());
+        Keep(first[static_cast<std::ptrdiff_t>(i)].get());
+    }
     if (visa_) {
         try {
             // A VISA resource under a name the IVI store holds is left out, as
@@ -255,51 +260,43 @@ void ViewSnapshot::IndexTable() {
         std::uint64_t hash;
         bool asked;  // a value of a length that some name or resource has
     };
+    // A section's values are gathered, hashed and their slots asked for one named section
+    // ahead of their lookup, so that fetching keys and slots from memory overlaps.
     std::vector<Value> values;
-    // The sections ahead are fetched from memory stage by stage while this one is looked
-    // up: the section, its list of keys, the keys, their values' texts.
-    const auto ahead = [&](Place q, int stage) {
-        if (q >= listed_)
-            return;
-        const Section& section = *table_[q].section;
-        if (stage == 0) {
-            FetchAhead(&section);
-            return;
-        }
-        const KeyCollection& keys = section.Keys();
-        if (stage == 1) {
-            if (keys.begin() != keys.end())
-                FetchAhead(&*keys.begin());
-            return;
-        }
-        for (const KeyPtr& key : keys) {
-            if (stage == 2)
-                FetchAhead(key.get());
-            else
-                FetchAhead(key->ValueView().data());
-        }
-    };
-    for (Place p = 0; p < listed_; ++p) {
-        for (int stage = 0; stage < 4; ++stage)
-            ahead(p + 4 - static_cast<Place>(stage), stage);
-        Held& held = table_[p];
-        if (!held.named)
-            continue;
-        held.firstKey = static_cast<std::uint32_t>(keyHeads_.size());
-        // A section's values are gathered and hashed before they are looked up, so that
-        // fetching keys and table slots from memory overlaps.
-        values.clear();
-        for (const KeyPtr& key : held.section->Keys()) {
+    std::vector<Value> coming;
+    const auto gather = [&](Place q) {
+        coming.clear();
+        for (const KeyPtr& key : table_[q].section->Keys()) {
             const std::string_view value = key->ValueView();
-            values.push_back(
+            coming.push_back(
                 {value, 0, byName_.MayHold(value.size()) || resourceNames_.MayHold(value.size())});
         }
-        for (Value& value : values) {
+        for (Value& value : coming) {
             if (value.asked) {
                 value.hash = Index::Hash(value.text);
                 byName_.Prefetch(value.hash);
+                byValue_.Prefetch(value.hash);
             }
         }
+    };
+    const auto nextNamed = [&](Place q) {
+        while (q < listed_ && !table_[q].named)
+            ++q;
+        return q;
+    };
+    Place p = nextNamed(0);
+    if (p < listed_)
+        gather(p);
+    for (; p < listed_;) {
+        values.swap(coming);
+        const Place following = nextNamed(p + 1);
+        // The sections ahead are fetched from memory while this one is looked up.
+        for (int stage = 0; stage < kStages; ++stage)
+            Warm(following + static_cast<Place>((kStages - stage) * kStride), stage);
+        if (following < listed_)
+            gather(following);
+        Held& held = table_[p];
+        held.firstKey = static_cast<std::uint32_t>(keyHeads_.size());
         // Every line counts, as it does for Referer: comment and blank lines hold the
         // empty value.
         std::uint32_t ordinal = 0;
@@ -318,6 +315,7 @@ void ViewSnapshot::IndexTable() {
             keyHeads_.push_back(head);
             ++ordinal;
         }
+        p = following;
     }
 }
 
@@ -332,6 +330,46 @@ const std::uint32_t* ViewSnapshot::KeyAnswers(Place place) {
             keyHeads_.push_back(byName_.Head(key->ValueView()));
     }
     return keyHeads_.data() + held.firstKey;
+}
+
+void ViewSnapshot::Warm(Place place, int stage) const {
+    if (place >= table_.size())
+        return;
+    const Section& section = *table_[place].section;
+    if (stage == 0) {
+        FetchAhead(&section);
+        return;
+    }
+    const KeyCollection& keys = section.Keys();
+    if (stage == 1) {
+        // The list of keys, a cache line at a time.
+        const char* from = reinterpret_cast<const char*>(std::to_address(keys.begin()));
+        const char* to = reinterpret_cast<const char*>(std::to_address(keys.end()));
+        for (const char* at = from; at < to; at += 64)
+            FetchAhead(at);
+        return;
+    }
+    const Held& held = table_[place];
+    if (stage == 3 && indexed_ && held.hashed && held.referers == kUnknown)
+        byValue_.Prefetch(held.nameHash);
+    for (const KeyPtr& key : keys) {
+        if (stage == 2) {
+            const char* at = reinterpret_cast<const char*>(key.get());
+            for (std::size_t line = 0; line < sizeof(Key); line += 64)
+                FetchAhead(at + line);
+        } else {
+            // The key's line holds its name and value.
+            FetchAhead(key->RawView().data());
+        }
+    }
+}
+
+void ViewSnapshot::WarmAhead(const Places& items, std::size_t next) const {
+    for (int stage = 0; stage < kStages; ++stage) {
+        const std::size_t i = next + static_cast<std::size_t>((kStages - 1 - stage) * kStride);
+        if (i < items.size())
+            Warm(items[i], stage);
+    }
 }
 
 std::uint64_t ViewSnapshot::NameHash(Place place) {

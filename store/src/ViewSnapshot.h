@@ -56,6 +56,9 @@ class ViewSnapshot {
     const Section& At(Place place) const { return *table_[place].section; }
     std::int32_t Kind(Place place) const { return table_[place].kind; }
     Word TypeWord(Place place) const { return table_[place].word; }
+    // Asks for the sections of items[next] and the few after it from memory, each a step
+    // further along: the section, its list of keys, the keys, their texts.
+    void WarmAhead(const Places& items, std::size_t next) const;
     // A hash of the section's name, alike for names equal without regard to case; worked
     // out once.
     std::uint64_t NameHash(Place place);
@@ -184,6 +187,11 @@ class ViewSnapshot {
         std::vector<bool> lengths_ = std::vector<bool>(kLengths);
     };
 
+    static constexpr int kStages = 4;
+    static constexpr int kStride = 2;             // sections between two steps
+    static constexpr std::size_t kReadAhead = 8;  // sections the table fetches ahead
+    // One step of WarmAhead for one section.
+    void Warm(Place place, int stage) const;
     Place Keep(const Section* section);
     // Keeps a section the stores do not hold.
     Place Keep(SectionPtr section);

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "StoreTesting.h"
 #include "com/PropertyBag.h"
@@ -105,6 +106,36 @@ TEST(ConfigTreeTest, RemoveDismantlesTheSubtreeAndLeavesTheParent) {
     EXPECT_NE(root->Add("MIDDLE"), nullptr);
     middle->Remove();
     EXPECT_EQ(root->Count(), 4);
+}
+
+// Past a few children a node files them by name; a removed child's name is free again and
+// every other child is still found, whichever children went before it.
+TEST(ConfigTreeTest, ManySiblingsAreFoundAndRemovedByName) {
+    auto root = CConfigTree::Create();
+    std::vector<CConfigTree::Ptr> children;
+    for (int i = 0; i < 300; ++i)
+        children.push_back(root->Add("Item" + std::to_string(i)));
+    for (int i = 0; i < 300; i += 3)
+        children[static_cast<std::size_t>(i)]->Remove();
+    for (int i = 298; i > 0; i -= 7)
+        children[static_cast<std::size_t>(i)]->Remove();
+    std::set<int> gone;
+    for (int i = 0; i < 300; i += 3)
+        gone.insert(i);
+    for (int i = 298; i > 0; i -= 7)
+        gone.insert(i);
+    ASSERT_EQ(root->ChildCount(), 300 - static_cast<std::int32_t>(gone.size()));
+    std::int32_t at = 1;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "ITEM" + std::to_string(i);
+        if (gone.count(i)) {
+            EXPECT_NE(root->Add(name), nullptr) << name;
+            continue;
+        }
+        EXPECT_EQ(root->ChildAt(at++), children[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(root->Add(name), nullptr) << name;
+    }
+    EXPECT_EQ(root->ChildCount(), 300);
 }
 
 TEST(ConfigTreeTest, ReleasingTheRootDismantlesTheTree) {

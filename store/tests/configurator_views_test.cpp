@@ -99,6 +99,25 @@ TEST(ConfiguratorViews, ARefusedNodeIsLeftOutAndTheBuildGoesOn) {
               "      @Static=True\n");
 }
 
+// Attribute texts longer than the view keeps together in one piece are shown whole, and
+// the texts after them too.
+TEST(ConfiguratorViews, LongAttributeTextsAreShownWhole) {
+    const std::string longText(70000, 'x');
+    ViewMachine machine("[VInstr->Long]\r\nDescription = " + longText +
+                        "\r\nDriver = Driver->D\r\n[Driver->D]\r\nPrefix = " + longText + "y\r\n");
+    store::CTolvanerConfigurator configurator;
+    EXPECT_EQ(Dump(configurator.GetView(store::Configurator_VirtualInstrument)),
+              "\\\n"
+              "  VInstr->Long\n"
+              "    @Description=" +
+                  longText +
+                  "\n"
+                  "    @Driver=Driver->D\n"
+                  "    Driver->D\n"
+                  "      @Prefix=" +
+                  longText + "y\n");
+}
+
 // Without a readable VISA file there is no VISA store: no resources below hardware items
 // and none of their own; the IVI store is read all the same.
 TEST(ConfiguratorViews, WithoutAVisaStoreViewsHoldNoResources) {

@@ -160,7 +160,7 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
                 break;
         }
     }
-    all_.push_back(node);
+    all_.push_back(std::move(node));
     n->index_ = static_cast<int>(all_.size());
     if (!key.empty())
         keys_.File(*n, hash);
