@@ -5,7 +5,6 @@
 
 #include "com/ComError.h"
 #include "com/Text.h"
-#include "store/Section.h"
 
 namespace store {
 
@@ -53,48 +52,39 @@ void SectionCollection::Insert(std::int32_t position, SectionPtr section, const 
     }
 }
 
-bool SectionCollection::AddNamed(const std::vector<SectionPtr>& sections) {
+std::uint64_t SectionCollection::NameHash(std::string_view name) {
+    return Hash(name);
+}
+
+bool SectionCollection::AddNamed(std::vector<Named>& sections) {
     const std::size_t count = sections.size();
-    if (std::find(sections.begin(), sections.end(), nullptr) != sections.end())
+    if (std::any_of(sections.begin(), sections.end(), [](const Named& s) { return !s.section; }))
         throw com::ComError::Runtime(91);
     sections_.reserve(sections_.size() + count);
     members_.reserve(members_.size() + count);
     if ((keyed_ + count) * 2 > slots_.size())
         Rebuild(keyed_ + count);
-    // Names and hashes first, with the sections and their names fetched ahead of use, then
-    // the slots, fetched ahead likewise: a section read a while ago is no longer in cache.
+    // The names were hashed while they were at hand; the slots are fetched ahead of use.
     constexpr std::size_t kAhead = 8;
-    const std::size_t base = members_.size();
-    std::vector<std::uint64_t> hashes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + 2 * kAhead < count)
-            __builtin_prefetch(&sections[i + 2 * kAhead]->Name());
-        if (i + kAhead < count)
-            __builtin_prefetch(sections[i + kAhead]->Name().data());
-        const std::string& name = sections[i]->Name();
-        hashes[i] = Hash(name);
-        members_.push_back(name);
-    }
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count)
-            __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
-        const std::string& name = members_[base + i];
-        if (!name.empty()) {
-            const std::uint64_t tag = hashes[i] & ~kLowHalf;
-            std::size_t slot = hashes[i] & mask;
+            __builtin_prefetch(&slots_[sections[i + kAhead].hash & mask]);
+        Named& named = sections[i];
+        if (!named.name.empty()) {
+            const std::uint64_t tag = named.hash & ~kLowHalf;
+            std::size_t slot = named.hash & mask;
             for (; slots_[slot]; slot = (slot + 1) & mask) {
                 if ((slots_[slot] & ~kLowHalf) == tag &&
-                    com::SameText(members_[(slots_[slot] & kLowHalf) - 1], name)) {
-                    // The sections before it stay filed.
-                    members_.resize(base + i);
-                    return false;
+                    com::SameText(members_[(slots_[slot] & kLowHalf) - 1], named.name)) {
+                    return false;  // the sections before it stay filed
                 }
             }
-            slots_[slot] = tag | (base + i + 1);
+            slots_[slot] = tag | (sections_.size() + 1);
             ++keyed_;
         }
-        sections_.push_back(sections[i]);
+        sections_.push_back(std::move(named.section));
+        members_.push_back(std::move(named.name));
     }
     return true;
 }

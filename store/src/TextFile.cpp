@@ -67,7 +67,7 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
     std::vector<std::string_view> body;
     if (!named)
         body.push_back(line);
-    std::vector<SectionPtr> read;
+    std::vector<SectionCollection::Named> read;
     NamesSeen seen;
     const auto room = std::make_shared<SectionRoom>();
     for (bool more = true; more;) {
@@ -75,8 +75,10 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
             body.push_back(line);
         auto section =
             std::allocate_shared<Section>(SectionRoomAllocator<Section>(room), room.get());
+        const std::string_view name =
+            named ? header.substr(1, header.size() - 2) : std::string_view();
         if (named)
-            section->SetName(header.substr(1, header.size() - 2));
+            section->SetName(name);
         section->Keys().Reserve(body.size());
         seen.Clear();
         for (const std::string_view held : body)
@@ -84,7 +86,7 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
         body.clear();
         if (each)
             each(*section);
-        read.push_back(std::move(section));
+        read.push_back({std::move(section), std::string(name), SectionCollection::NameHash(name)});
         named = true;
         header = line;
     }

@@ -247,11 +247,13 @@ TEST(SectionCollectionTest, KeysAreFoundAtTheirPositionsAsSectionsComeAndGo) {
     check("refused");
 
     // Filing a read's sections in one go stops at the first name filed already.
-    std::vector<store::SectionPtr> more;
+    std::vector<store::SectionCollection::Named> more;
     for (const char* name : {"New->1", "", "New->2", "new->1", "New->3"}) {
-        more.push_back(std::make_shared<Section>());
-        more.back()->SetName(name);
+        more.push_back(
+            {std::make_shared<Section>(), name, store::SectionCollection::NameHash(name)});
+        more.back().section->SetName(name);
     }
+    const store::SectionPtr last = more.back().section;
     EXPECT_FALSE(sections.AddNamed(more));
     for (const char* key : {"New->1", "", "New->2"})
         keys.push_back(key);
@@ -260,6 +262,8 @@ TEST(SectionCollectionTest, KeysAreFoundAtTheirPositionsAsSectionsComeAndGo) {
     sections.Clear();
     keys.clear();
     check("cleared");
-    EXPECT_TRUE(sections.AddNamed(more = {more[4]}));
+    more = {{last, "New->3", store::SectionCollection::NameHash("New->3")}};
+    EXPECT_TRUE(sections.AddNamed(more));
     EXPECT_EQ(sections.IndexOf("new->3"), 1);
+    EXPECT_EQ(sections.Item(1), last);
 }

@@ -22,9 +22,18 @@ using SectionPtr = std::shared_ptr<Section>;
 class SectionCollection {
   public:
     void Add(SectionPtr section, const std::string& key = "");
-    // Appends the sections, each under its name, as Add would one after the other; at the
-    // first whose name is filed already the rest are left out and the answer is false.
-    bool AddNamed(const std::vector<SectionPtr>& sections);
+    // A section to file under its name, with the name's NameHash, made while the name is at
+    // hand.
+    struct Named {
+        SectionPtr section;
+        std::string name;
+        std::uint64_t hash = 0;
+    };
+    static std::uint64_t NameHash(std::string_view name);
+    // Appends the sections, each under its name, as Add would one after the other, taking
+    // them out of the list; at the first whose name is filed already the rest are left out
+    // and the answer is false.
+    bool AddNamed(std::vector<Named>& sections);
     // Files the section before the 1-based position (Count() + 1 appends).
     void Insert(std::int32_t position, SectionPtr section, const std::string& key = "");
     std::int32_t Count() const { return static_cast<std::int32_t>(members_.size()); }
