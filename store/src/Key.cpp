@@ -177,18 +177,9 @@ void Key::Parse() {
     // A ";" between the quotes of a quoted value is part of the value: the comment is
     // looked for after the closing quote.
     std::size_t commentFrom = 0;
-    // The first ";" and the first "=" before it, in one pass over the line.
-    std::size_t equals = std::string_view::npos;
-    std::size_t firstSemicolon = std::string_view::npos;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == ';') {
-            firstSemicolon = i;
-            break;
-        }
-        if (c == '=' && equals == std::string_view::npos)
-            equals = i;
-    }
+    // The first ";" and the first "=" before it.
+    const std::size_t firstSemicolon = line.find(';');
+    const std::size_t equals = line.substr(0, firstSemicolon).find('=');
     if (equals != std::string_view::npos && equals < firstSemicolon &&
         !TrimBlanks(line.substr(0, equals)).empty()) {
         const auto valueStart = line.find_first_not_of(' ', equals + 1);
