@@ -223,6 +223,7 @@ void ViewSnapshot::IndexTable() {
     };
     std::vector<Resource> resources;
     bool unnamed = false;
+    std::size_t keys = 0;
     byName_.Size(listed_);
     for (Place p = 0; p < listed_; ++p) {
         Held& held = table_[p];
@@ -233,6 +234,7 @@ void ViewSnapshot::IndexTable() {
         }
         const Section& section = *held.section;
         byName_.File(section.Name(), NameHash(p), held.word, p);
+        keys += static_cast<std::size_t>(section.Keys().Count());
         if (held.kind != Kind_Hardware)
             continue;
         for (const KeyPtr& key : section.Keys()) {
@@ -254,7 +256,7 @@ void ViewSnapshot::IndexTable() {
     // filed have at most as many texts as the names. Each value's answer among the names
     // is kept for the build's questions about its key.
     byValue_.Size(byName_.Texts() + texts_.size());
-    keyHeads_.reserve(listed_ * 8);
+    keyHeads_.reserve(keys);
     struct Value {
         std::string_view text;
         std::uint64_t hash;
