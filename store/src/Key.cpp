@@ -144,7 +144,8 @@ void Key::Point(std::string_view line) {
     rawLength_ = Offset(line.size());
     ownValue_ = false;
     Parse();
-    Refresh();
+    if (texts_)
+        Refresh();
 }
 
 void Key::Own(std::string_view line) {
@@ -174,8 +175,18 @@ void Key::Parse() {
     // A ";" between the quotes of a quoted value is part of the value: the comment is
     // looked for after the closing quote.
     std::size_t commentFrom = 0;
-    const auto equals = line.find('=');
-    const auto firstSemicolon = line.find(';');
+    // The first ";" and the first "=" before it, in one pass over the line.
+    std::size_t equals = std::string_view::npos;
+    std::size_t firstSemicolon = std::string_view::npos;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ';') {
+            firstSemicolon = i;
+            break;
+        }
+        if (c == '=' && equals == std::string_view::npos)
+            equals = i;
+    }
     if (equals != std::string_view::npos && equals < firstSemicolon &&
         !TrimBlanks(line.substr(0, equals)).empty()) {
         const auto valueStart = line.find_first_not_of(' ', equals + 1);
@@ -201,7 +212,10 @@ void Key::Parse() {
         text = TrimBlanks(line);
     }
 
-    const auto split = text.find('=');
+    // The text holds the first "=" of the line when that stands before the comment.
+    const std::size_t split = equals != std::string_view::npos && equals < semicolon
+                                  ? equals - static_cast<std::size_t>(text.data() - line.data())
+                                  : std::string_view::npos;
     if (split == std::string_view::npos || split == 0) {
         nameAt_ = valueAt_ = 0;
         nameLength_ = valueLength_ = 0;
@@ -301,8 +315,9 @@ void Key::AddDriverVersionKey() {
         return;
     Section* section = parent_;
     std::string version;
-    std::string path = kInstalledDrivers;
-    path += ValueView();
+    // One buffer serves a thread's lookups: a store types thousands of drivers in a row.
+    thread_local std::string path;
+    path.assign(kInstalledDrivers).append(ValueView());
     const bool installed = GetKeyValue(HKEY_LOCAL_MACHINE, path, "Version", version);
     KeyCollection& keys = section->Keys();
     // The derived key goes, found as it is derived: by its exact name. A user's key of

@@ -42,17 +42,38 @@ Key& KeyBlock::Free() {
     return chunk.keys[used_];
 }
 
-void KeyBlock::File(const std::shared_ptr<KeyBlock>& block, Section& section,
-                    std::string_view line) {
+void* SectionRoom::Allocate(std::size_t size, std::size_t alignment) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::size_t at = (used_ + alignment - 1) / alignment * alignment;
+    if (chunks_.empty() || at + size > size_) {
+        const std::size_t chunk = std::max(size + alignment, kChunk);
+        chunks_.reserve(chunks_.size() + 1);
+        // operator new[] aligns for every fundamental type.
+        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(chunk));
+        size_ = chunk;
+        at = 0;
+    }
+    used_ = at + size;
+    return chunks_.back().get() + at;
+}
+
+void KeyBlock::File(const std::shared_ptr<KeyBlock>& block, Section& section, std::string_view line,
+                    NamesSeen& seen) {
     Key& key = block->Free();
     key.Point(line);
     KeyCollection& keys = section.Keys();
-    if (const std::int32_t existing = keys.IndexOf(key.NameView())) {
-        // Found without regard to case, so the index needs no news of the name.
-        Key& held = *keys.Item(existing);
-        held.dirty_ = false;
-        held.Point(line);
-        return;
+    // A line without a name is never found; one whose name was not seen is new.
+    if (const std::string_view name = key.NameView(); !name.empty()) {
+        if (seen.MayHold(name)) {
+            if (const std::int32_t existing = keys.IndexOf(name)) {
+                // Found without regard to case, so the index needs no news of the name.
+                Key& held = *keys.Item(existing);
+                held.dirty_ = false;
+                held.Point(line);
+                return;
+            }
+        }
+        seen.Add(name);
     }
     block->Take();
     keys.Add(KeyPtr(block, &key));

@@ -97,7 +97,7 @@ void KeyCollection::Remove(std::int32_t index) {
 
 void KeyCollection::Clear() {
     // Taken out first to last, as removing one by one does.
-    const std::vector<KeyPtr> keys = std::move(keys_);
+    const std::pmr::vector<KeyPtr> keys = std::move(keys_);
     keys_.clear();
     byName_.reset();
     for (const KeyPtr& key : keys)

@@ -68,15 +68,19 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
     if (!named)
         body.push_back(line);
     std::vector<SectionPtr> read;
+    NamesSeen seen;
+    const auto room = std::make_shared<SectionRoom>();
     for (bool more = true; more;) {
         while ((more = lines.Next(line)) && !IsSectionHeader(line))
             body.push_back(line);
-        auto section = std::make_shared<Section>();
+        auto section =
+            std::allocate_shared<Section>(SectionRoomAllocator<Section>(room), room.get());
         if (named)
             section->SetName(header.substr(1, header.size() - 2));
         section->Keys().Reserve(body.size());
+        seen.Clear();
         for (const std::string_view held : body)
-            KeyBlock::File(block, *section, held);
+            KeyBlock::File(block, *section, held, seen);
         body.clear();
         if (each)
             each(*section);

@@ -306,10 +306,12 @@ TEST_F(IviConfigTest, KeysReadOutliveTheirStoreAndMoveToOtherSections) {
         "Prefix = p\r\n";
     store::KeyPtr description;
     store::KeyPtr cache;
+    store::SectionPtr driver;
     {
         IviConfig ivi;
         ivi.IniFile(machine.WriteC("cfg/ivi.ini", text));
         const store::SectionPtr a = ivi.FindSection("VInstr->A");
+        driver = ivi.FindSection("Driver->D");
         ASSERT_EQ(a->Keys().Count(), 2);
         description = a->Keys().Item(1);
         cache = a->Keys().Find("cache");
@@ -336,7 +338,12 @@ TEST_F(IviConfigTest, KeysReadOutliveTheirStoreAndMoveToOtherSections) {
         ivi.IniFile(machine.WriteC("cfg/other.ini", "[VInstr->B]\r\nCache = False\r\n"));
         EXPECT_EQ(cache->Parent(), a.get());  // the section is still held here
     }
-    // Store and sections are gone; the keys keep their lines and belong to nothing.
+    // The store and the other sections are gone; a section held stays whole, the keys keep
+    // their lines and belong to nothing.
+    EXPECT_EQ(driver->Name(), "Driver->D");
+    EXPECT_EQ(driver->Keys().Item(1)->rawData(), "Prefix = p");
+    EXPECT_EQ(driver->Keys().Item(1)->Parent(), driver.get());
+    driver.reset();
     EXPECT_EQ(description->Parent(), nullptr);
     EXPECT_EQ(description->rawData(), "DESCRIPTION = \"two\"");
     EXPECT_EQ(cache->Value(), "0");

@@ -29,10 +29,46 @@ std::size_t HiveKey::FoldedHash::operator()(std::string_view s) const {
     return hash;
 }
 
+std::uint64_t HiveKey::ChildHash(std::string_view name) {
+    // The folded hash, its bits mixed so that the low ones pick slots well.
+    std::uint64_t hash = FoldedHash{}(name);
+    hash ^= hash >> 31;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    return hash ^ (hash >> 29);
+}
+
+void HiveKey::IndexChildren() {
+    std::size_t size = 2 * kIndexFrom;
+    while (size < subkeys_.size() * 2) {
+        size *= 2;
+    }
+    childIndex_.assign(size, ChildSlot{});
+    for (const auto& [childName, child] : subkeys_) {
+        IndexChild(child.get());
+    }
+}
+
+void HiveKey::IndexChild(HiveKey* child) {
+    const std::uint64_t hash = ChildHash(child->Name());
+    const std::size_t mask = childIndex_.size() - 1;
+    std::size_t i = hash & mask;
+    while (childIndex_[i].key) {
+        i = (i + 1) & mask;
+    }
+    childIndex_[i] = {std::uint32_t(hash >> 32), child};
+}
+
 HiveKey* HiveKey::Child(std::string_view name) {
     if (!childIndex_.empty()) {
-        auto it = childIndex_.find(name);
-        return it == childIndex_.end() ? nullptr : it->second;
+        const std::uint64_t hash = ChildHash(name);
+        const auto tag = std::uint32_t(hash >> 32);
+        const std::size_t mask = childIndex_.size() - 1;
+        for (std::size_t i = hash & mask; childIndex_[i].key; i = (i + 1) & mask) {
+            if (childIndex_[i].tag == tag && SameText(childIndex_[i].key->Name(), name)) {
+                return childIndex_[i].key;
+            }
+        }
+        return nullptr;
     }
     auto it = subkeys_.find(name);
     return it == subkeys_.end() ? nullptr : it->second.get();
@@ -48,12 +84,10 @@ HiveKey& HiveKey::MakeChild(std::string_view name, bool* created) {
     if (made) {
         std::string own(name);
         it = subkeys_.emplace(own, std::make_unique<HiveKey>(own)).first;
-        if (!childIndex_.empty()) {
-            childIndex_.emplace(it->first, it->second.get());
+        if (!childIndex_.empty() && subkeys_.size() * 2 <= childIndex_.size()) {
+            IndexChild(it->second.get());
         } else if (subkeys_.size() >= kIndexFrom) {
-            for (const auto& [childName, child] : subkeys_) {
-                childIndex_.emplace(childName, child.get());
-            }
+            IndexChildren();
         }
     }
     if (created) {
@@ -67,8 +101,10 @@ bool HiveKey::RemoveChild(std::string_view name) {
     if (it == subkeys_.end()) {
         return false;
     }
-    childIndex_.erase(it->first);
     subkeys_.erase(it);
+    if (!childIndex_.empty()) {
+        IndexChildren();
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,9 +63,17 @@ class HiveKey {
         bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
     };
     std::unordered_map<std::string, std::size_t, FoldedHash, SameName> valueIndex_;
-    // The subkeys by name once there are many, naming the map's own keys.
+    // The subkeys by name once there are many: open addressing, each slot the high half of
+    // a name's hash and its key, or empty. At most half the slots are in use.
     static constexpr std::size_t kIndexFrom = 16;
-    std::unordered_map<std::string_view, HiveKey*, FoldedHash, SameName> childIndex_;
+    struct ChildSlot {
+        std::uint32_t tag = 0;
+        HiveKey* key = nullptr;
+    };
+    static std::uint64_t ChildHash(std::string_view name);
+    void IndexChildren();
+    void IndexChild(HiveKey* child);
+    std::vector<ChildSlot> childIndex_;
 };
 
 }  // namespace win

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,7 +20,10 @@ namespace store {
 class KeyCollection {
   public:
     // owner: the section whose keys these are; a removed key stops naming it as Parent.
-    explicit KeyCollection(Section* owner = nullptr) : owner_(owner) {}
+    // room: where the list of keys is kept.
+    explicit KeyCollection(Section* owner = nullptr,
+                           std::pmr::memory_resource* room = std::pmr::get_default_resource())
+        : owner_(owner), keys_(room) {}
     ~KeyCollection();
     KeyCollection(const KeyCollection&) = delete;
     KeyCollection& operator=(const KeyCollection&) = delete;
@@ -41,12 +45,12 @@ class KeyCollection {
     void Remove(std::int32_t index);
     void Clear();
 
-    using const_iterator = std::vector<KeyPtr>::const_iterator;
+    using const_iterator = std::pmr::vector<KeyPtr>::const_iterator;
     const_iterator begin() const { return keys_.begin(); }
     const_iterator end() const { return keys_.end(); }
 
     // The keys in order, for callers that change the collection while they walk it.
-    std::vector<KeyPtr> Snapshot() const { return keys_; }
+    std::vector<KeyPtr> Snapshot() const { return {keys_.begin(), keys_.end()}; }
 
   private:
     friend class Key;
@@ -60,7 +64,7 @@ class KeyCollection {
 
     Section* owner_;
     // In order of addition: the keys' order numbers grow along the vector.
-    std::vector<KeyPtr> keys_;
+    std::pmr::vector<KeyPtr> keys_;
     std::uint64_t nextOrder_ = 0;
     // Name -> the keys of that name, without regard to case; made once the section is long
     // enough for a walk to cost more than the index.

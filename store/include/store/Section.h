@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ namespace store {
 class Section {
   public:
     Section() : keys_(this) {}
+    // A section whose list of keys is kept in that room, which must outlive it.
+    explicit Section(std::pmr::memory_resource* room) : keys_(this, room) {}
     ~Section();
     Section(const Section&) = delete;
     Section& operator=(const Section&) = delete;
