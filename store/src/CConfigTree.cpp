@@ -246,6 +246,8 @@ CConfigTree::Ptr CConfigTree::Create() {
 CConfigTree::CConfigTree(Private) {}
 
 CConfigTree::~CConfigTree() {
+    if (leaves_)
+        leaves_->Release();
     if (Ptr valueTree = ValueTreeOf(value_))
         valueTree->Remove();
     Remove();
@@ -267,8 +269,7 @@ com::Variant CConfigTree::Value() const {
 void CConfigTree::MakeValue() const {
     if (!leaves_)
         return;
-    const std::shared_ptr<const LeafBlock> block = std::move(leaves_);
-    leaves_.reset();
+    const LeafHold block(std::exchange(leaves_, nullptr));
     Ptr tree = Create();
     const std::size_t count = block->LeafCount(leafList_);
     tree->children_.reserve(count);
@@ -328,12 +329,12 @@ CConfigTree::Ptr CConfigTree::Add(const std::string& name, const com::Variant& v
     return child;
 }
 
-CConfigTree::Ptr CConfigTree::AddWithLeaves(const std::string& name,
-                                            std::shared_ptr<const LeafBlock> block,
+CConfigTree::Ptr CConfigTree::AddWithLeaves(const std::string& name, const LeafBlock& block,
                                             std::uint32_t list) {
     Ptr child = Append(name);
     if (child) {
-        child->leaves_ = std::move(block);
+        block.Hold();
+        child->leaves_ = &block;
         child->leafList_ = list;
     }
     return child;

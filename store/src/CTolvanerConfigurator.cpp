@@ -58,7 +58,8 @@ void CTolvanerConfigurator::BuildTree(std::int32_t viewType, const CConfigTree::
     ViewSnapshot configuration(*ivi_, ivi_->VisaConfig());
     // Every node's attribute texts, shared by the view's nodes; each becomes a value tree
     // when a client first asks for it.
-    const auto leaves = std::make_shared<LeafBlock>();
+    LeafBlock* const leaves = LeafBlock::Make();
+    const LeafHold hold(leaves);
 
     // The path being built, one entry per item level with the items still to add below
     // its parent; beside it the parents' type words, which prune the level below. The
@@ -154,7 +155,7 @@ void CTolvanerConfigurator::BuildTree(std::int32_t viewType, const CConfigTree::
         if (deeper && !resource.empty() && visa_)
             related.push_back(configuration.VisaResource(*visa_, std::string(resource)));
 
-        const CConfigTree::Ptr node = parent->AddWithLeaves(section.Name(), leaves, list);
+        const CConfigTree::Ptr node = parent->AddWithLeaves(section.Name(), *leaves, list);
         // A sibling of that name without regard to case refuses the node: it is left out
         // with what would stand below it, and the rest of the view is still built.
         if (node && deeper)

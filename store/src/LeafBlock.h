@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -45,8 +46,28 @@ class TextChunks {
     std::size_t room_ = 0;
 };
 
+class LeafBlock;
+
+// Hands a holder's share of a block back when it goes.
+struct LeafRelease {
+    void operator()(const LeafBlock* block) const;
+};
+using LeafHold = std::unique_ptr<const LeafBlock, LeafRelease>;
+
+// Shared by the nodes that show its lists, which hold it by a plain pointer and a share
+// counted here (a node keeps no larger handle), and freed with its last holder.
 class LeafBlock {
   public:
+    // A block with one holder, its maker.
+    static LeafBlock* Make() { return new LeafBlock; }
+    void Hold() const { holders_.fetch_add(1, std::memory_order_relaxed); }
+    void Release() const {
+        if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+    LeafBlock(const LeafBlock&) = delete;
+    LeafBlock& operator=(const LeafBlock&) = delete;
+
     // Opens a new list; leaves added go to it. Answers its number.
     std::uint32_t StartList() {
         starts_.push_back(static_cast<std::uint32_t>(leaves_.size()));
@@ -68,6 +89,9 @@ class LeafBlock {
     }
 
   private:
+    LeafBlock() = default;
+    ~LeafBlock() = default;
+
     // A leaf's name, and its value right after it.
     struct Leaf {
         const char* at;
@@ -78,9 +102,14 @@ class LeafBlock {
         return list + 1 < starts_.size() ? starts_[list + 1] : leaves_.size();
     }
 
+    mutable std::atomic<std::uint32_t> holders_{1};
     TextChunks texts_;
     std::vector<Leaf> leaves_;
     std::vector<std::uint32_t> starts_;
 };
+
+inline void LeafRelease::operator()(const LeafBlock* block) const {
+    block->Release();
+}
 
 }  // namespace store

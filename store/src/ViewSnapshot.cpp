@@ -163,7 +163,9 @@ ViewSnapshot::Place ViewSnapshot::Keep(const Section* section) {
         if (word >= kListedWords)
             moreWords_.emplace(typeWord, word);
     }
-    table_.push_back({section, words_[word].kind, word, !section->IsNotASection()});
+    const KeyCollection& keys = section->Keys();
+    table_.push_back({section, std::to_address(keys.begin()), std::to_address(keys.end()),
+                      words_[word].kind, word, !section->IsNotASection()});
     return static_cast<Place>(table_.size() - 1);
 }
 
@@ -223,6 +225,7 @@ void ViewSnapshot::IndexTable() {
     };
     std::vector<Resource> resources;
     bool unnamed = false;
+    std::size_t keys = 0;
     byName_.Size(listed_);
     for (Place p = 0; p < listed_; ++p) {
         Held& held = table_[p];
@@ -233,6 +236,7 @@ void ViewSnapshot::IndexTable() {
         }
         const Section& section = *held.section;
         byName_.File(section.Name(), NameHash(p), held.word, p);
+        keys += static_cast<std::size_t>(section.Keys().Count());
         if (held.kind != Kind_Hardware)
             continue;
         for (const KeyPtr& key : section.Keys()) {
@@ -254,7 +258,7 @@ void ViewSnapshot::IndexTable() {
     // filed have at most as many texts as the names. Each value's answer among the names
     // is kept for the build's questions about its key.
     byValue_.Size(byName_.Texts() + texts_.size());
-    keyHeads_.reserve(listed_ * 8);
+    keyHeads_.reserve(keys);
     struct Value {
         std::string_view text;
         std::uint64_t hash;
@@ -335,31 +339,26 @@ const std::uint32_t* ViewSnapshot::KeyAnswers(Place place) {
 void ViewSnapshot::Warm(Place place, int stage) const {
     if (place >= table_.size())
         return;
-    const Section& section = *table_[place].section;
+    const Held& held = table_[place];
     if (stage == 0) {
-        FetchAhead(&section);
-        return;
-    }
-    const KeyCollection& keys = section.Keys();
-    if (stage == 1) {
-        // The list of keys, a cache line at a time.
-        const char* from = reinterpret_cast<const char*>(std::to_address(keys.begin()));
-        const char* to = reinterpret_cast<const char*>(std::to_address(keys.end()));
+        // The section and its list of keys, a cache line at a time.
+        FetchAhead(held.section);
+        const char* from = reinterpret_cast<const char*>(held.keys);
+        const char* to = reinterpret_cast<const char*>(held.keysEnd);
         for (const char* at = from; at < to; at += 64)
             FetchAhead(at);
         return;
     }
-    const Held& held = table_[place];
-    if (stage == 3 && indexed_ && held.hashed && held.referers == kUnknown)
+    if (stage == 2 && indexed_ && held.hashed && held.referers == kUnknown)
         byValue_.Prefetch(held.nameHash);
-    for (const KeyPtr& key : keys) {
-        if (stage == 2) {
-            const char* at = reinterpret_cast<const char*>(key.get());
+    for (const KeyPtr* key = held.keys; key != held.keysEnd; ++key) {
+        if (stage == 1) {
+            const char* at = reinterpret_cast<const char*>(key->get());
             for (std::size_t line = 0; line < sizeof(Key); line += 64)
                 FetchAhead(at + line);
         } else {
             // The key's line holds its name and value.
-            FetchAhead(key->RawView().data());
+            FetchAhead((*key)->RawView().data());
         }
     }
 }

@@ -57,7 +57,7 @@ class ViewSnapshot {
     std::int32_t Kind(Place place) const { return table_[place].kind; }
     Word TypeWord(Place place) const { return table_[place].word; }
     // Asks for the sections of items[next] and the few after it from memory, each a step
-    // further along: the section, its list of keys, the keys, their texts.
+    // further along: the section and its list of keys, the keys, their texts.
     void WarmAhead(const Places& items, std::size_t next) const;
     // A hash of the section's name, alike for names equal without regard to case; worked
     // out once.
@@ -99,6 +99,9 @@ class ViewSnapshot {
     static constexpr std::uint32_t kUnknown = kNone - 1;
     struct Held {
         const Section* section;
+        // Its keys, for fetching them ahead without reading the section.
+        const KeyPtr* keys;
+        const KeyPtr* keysEnd;
         std::int32_t kind;
         Word word;
         bool named;
@@ -187,7 +190,7 @@ class ViewSnapshot {
         std::vector<bool> lengths_ = std::vector<bool>(kLengths);
     };
 
-    static constexpr int kStages = 4;
+    static constexpr int kStages = 3;
     static constexpr int kStride = 2;             // sections between two steps
     static constexpr std::size_t kReadAhead = 8;  // sections the table fetches ahead
     // One step of WarmAhead for one section.

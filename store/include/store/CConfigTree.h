@@ -75,8 +75,7 @@ class CConfigTree : public virtual com::IUnknown, public std::enable_shared_from
     // A child whose value is the attribute tree of leaf list `list` of the block: made
     // from those texts when the value is first asked for, so that a view's attribute trees
     // cost nothing until a client looks at one. As Add otherwise.
-    Ptr AddWithLeaves(const std::string& name, std::shared_ptr<const LeafBlock> block,
-                      std::uint32_t list);
+    Ptr AddWithLeaves(const std::string& name, const LeafBlock& block, std::uint32_t list);
     // Makes room for that many more children.
     void ReserveChildren(std::size_t more);
 
@@ -100,7 +99,7 @@ class CConfigTree : public virtual com::IUnknown, public std::enable_shared_from
     std::string name_ = "\\";
     mutable com::Variant value_ = com::Variant::Null();
     // Leaves not yet made into the value tree.
-    mutable std::shared_ptr<const LeafBlock> leaves_;
+    mutable const LeafBlock* leaves_ = nullptr;  // with a share held
     std::uint32_t leafList_ = 0;
     std::int32_t depth_ = 1;
     // Drawn when first asked for; 0 until then.
