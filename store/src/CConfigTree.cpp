@@ -7,10 +7,10 @@
 #include <unordered_set>
 #include <utility>
 
-#include "FoldedHash.h"
 #include "LeafBlock.h"
 #include "com/PropertyBag.h"
 #include "store/CConfigTreeIterator.h"
+#include "win/Text.h"
 
 namespace store {
 
@@ -137,7 +137,7 @@ class CConfigTree::NameIndex {
     const CConfigTree* Find(std::string_view name) const {
         if (slots_.empty())
             return nullptr;
-        const std::uint64_t hash = FoldedHash(name);
+        const std::uint64_t hash = win::TextHash{}(name);
         for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
             const Slot& slot = slots_[i];
             if (!slot.node)
@@ -150,13 +150,13 @@ class CConfigTree::NameIndex {
     void Insert(const CConfigTree* node) {
         if ((count_ + 1) * 2 > slots_.size())
             Grow((count_ + 1) * 2);
-        Place({FoldedHash(node->name_), node});
+        Place({win::TextHash{}(node->name_), node});
         ++count_;
     }
     void Erase(const CConfigTree* node) {
         if (slots_.empty())
             return;
-        std::size_t i = FoldedHash(node->name_) & Mask();
+        std::size_t i = win::TextHash{}(node->name_) & Mask();
         for (;; i = (i + 1) & Mask()) {
             if (!slots_[i].node)
                 return;

@@ -12,13 +12,9 @@ namespace {
 
 constexpr std::uint64_t kLowHalf = 0xFFFFFFFFull;
 
-// The case-blind hash, its bits mixed so that the low ones pick slots well.
+// The case-blind hash; its low bits pick slots well.
 std::uint64_t Hash(std::string_view key) {
-    std::uint64_t h = win::TextHash{}(key);
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 29;
-    return h;
+    return win::TextHash{}(key);
 }
 
 }  // namespace

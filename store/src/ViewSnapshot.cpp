@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <bit>
 
-#include "FoldedHash.h"
 #include "com/ComError.h"
 #include "com/Text.h"
 #include "store/IviConfig.h"
 #include "store/Section.h"
 #include "store/VisaConfig.h"
 #include "store/moduleInstCnfg.h"
+#include "win/Text.h"
 
 namespace store {
 
 std::uint64_t ViewSnapshot::Index::Hash(std::string_view text) {
     // Texts equal without regard to case hash alike, and the low bits that pick a slot
     // depend on every byte.
-    return FoldedHash(text);
+    return win::TextHash{}(text);
 }
 
 namespace {

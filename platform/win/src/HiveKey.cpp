@@ -21,20 +21,8 @@ HiveKey::~HiveKey() {
     }
 }
 
-std::size_t HiveKey::FoldedHash::operator()(std::string_view s) const {
-    std::size_t hash = 14695981039346656037ull;  // FNV-1a over the case-folded bytes
-    for (char c : s) {
-        hash = (hash ^ std::size_t(BYTE(ToLowerAscii(c)))) * 1099511628211ull;
-    }
-    return hash;
-}
-
 std::uint64_t HiveKey::ChildHash(std::string_view name) {
-    // The folded hash, its bits mixed so that the low ones pick slots well.
-    std::uint64_t hash = FoldedHash{}(name);
-    hash ^= hash >> 31;
-    hash *= 0xBF58476D1CE4E5B9ull;
-    return hash ^ (hash >> 29);
+    return TextHash{}(name);
 }
 
 void HiveKey::IndexChildren() {

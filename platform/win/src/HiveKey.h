@@ -54,15 +54,11 @@ class HiveKey {
     Subkeys subkeys_;
     std::vector<RegValue> values_;
     // Position of each value in values_: keeps lookups cheap for keys with many values.
-    struct FoldedHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const;
-    };
     struct SameName {
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
     };
-    std::unordered_map<std::string, std::size_t, FoldedHash, SameName> valueIndex_;
+    std::unordered_map<std::string, std::size_t, TextHash, SameName> valueIndex_;
     // The subkeys by name once there are many: open addressing, each slot the high half of
     // a name's hash and its key, or empty. At most half the slots are in use.
     static constexpr std::size_t kIndexFrom = 16;
