@@ -139,25 +139,25 @@ void NodeKeys::EraseHashed(const Node& node) {
     --count_;
 }
 
-Node& Nodes::Add(const std::string& key, const std::string& text, const std::string& image,
-                 const std::string& selectedImage) {
-    return Add(nullptr, Relationship::Last, key, text, image, selectedImage);
+Node& Nodes::Add(std::string key, std::string text, std::string image, std::string selectedImage) {
+    return Add(nullptr, Relationship::Last, std::move(key), std::move(text), std::move(image),
+               std::move(selectedImage));
 }
 
-Node& Nodes::Add(const std::string& relative, int relationship, const std::string& key,
-                 const std::string& text, const std::string& image,
-                 const std::string& selectedImage) {
+Node& Nodes::Add(const std::string& relative, int relationship, std::string key, std::string text,
+                 std::string image, std::string selectedImage) {
     Node* rel = nullptr;
     if (!relative.empty()) {
         rel = Find(relative);
         if (!rel)
             throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
     }
-    return Add(rel, relationship, key, text, image, selectedImage);
+    return Add(rel, relationship, std::move(key), std::move(text), std::move(image),
+               std::move(selectedImage));
 }
 
-Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const std::string& text,
-                 const std::string& image, const std::string& selectedImage) {
+Node& Nodes::Add(Node* relative, int relationship, std::string key, std::string text,
+                 std::string image, std::string selectedImage) {
     if (relative && relative->tree_ != &tree_) {
         throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
     }
@@ -171,10 +171,10 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
     if (!key.empty())
         keys_.Reserve();
     auto node = std::make_shared<Node>();
-    node->key_ = key;
-    node->text_ = text;
-    node->image_ = image;
-    node->selectedImage_ = selectedImage;
+    node->key_ = std::move(key);
+    node->text_ = std::move(text);
+    node->image_ = std::move(image);
+    node->selectedImage_ = std::move(selectedImage);
     node->id_ = tree_.NextNodeId();
     node->tree_ = &tree_;
     Node* n = node.get();
@@ -207,7 +207,7 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
     }
     all_.push_back(std::move(node));
     n->index_ = static_cast<int>(all_.size());
-    if (!key.empty())
+    if (!n->key_.empty())
         keys_.File(*n);
     tree_.NodeChanged();
     return *n;

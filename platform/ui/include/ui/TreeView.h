@@ -66,17 +66,16 @@ class Nodes {
   public:
     explicit Nodes(TreeView& tree) : tree_(tree) {}
 
-    // A root node at the end.
-    Node& Add(const std::string& key, const std::string& text, const std::string& image = "",
-              const std::string& selectedImage = "");
+    // A root node at the end. The texts are taken over (pass temporaries to spare copies).
+    Node& Add(std::string key, std::string text, std::string image = "",
+              std::string selectedImage = "");
     // Relative to the node of key `relative` (an empty key: a root node at the end):
     // Relationship::First, Last, Next, Previous or Child. 35601 when the relative or the
     // image does not exist, 35602 for a key in use, 35613 for an image without an image list.
-    Node& Add(const std::string& relative, int relationship, const std::string& key,
-              const std::string& text, const std::string& image = "",
-              const std::string& selectedImage = "");
-    Node& Add(Node* relative, int relationship, const std::string& key, const std::string& text,
-              const std::string& image = "", const std::string& selectedImage = "");
+    Node& Add(const std::string& relative, int relationship, std::string key, std::string text,
+              std::string image = "", std::string selectedImage = "");
+    Node& Add(Node* relative, int relationship, std::string key, std::string text,
+              std::string image = "", std::string selectedImage = "");
 
     int Count() const { return static_cast<int>(all_.size()); }
     // 35601 for a key that does not exist, 35600 for an index out of range.
