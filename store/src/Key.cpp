@@ -142,10 +142,14 @@ void Key::rawData(const std::string& line) {
 }
 
 void Key::Point(std::string_view line) {
+    Point(line, line.find(';'), line.find('='));
+}
+
+void Key::Point(std::string_view line, std::size_t semicolon, std::size_t equals) {
     line_ = line.data();
     rawLength_ = Offset(line.size());
     ownValue_ = false;
-    Parse();
+    Parse(semicolon, equals);
     if (texts_)
         Refresh();
 }
@@ -174,12 +178,16 @@ void Key::Value(const std::string& value) {
 
 void Key::Parse() {
     const std::string_view line = RawView();
+    Parse(line.find(';'), line.find('='));
+}
+
+void Key::Parse(std::size_t firstSemicolon, std::size_t firstEquals) {
+    const std::string_view line = RawView();
     // A ";" between the quotes of a quoted value is part of the value: the comment is
     // looked for after the closing quote.
     std::size_t commentFrom = 0;
-    // The first ";" and the first "=" before it.
-    const std::size_t firstSemicolon = line.find(';');
-    const std::size_t equals = line.substr(0, firstSemicolon).find('=');
+    // The first "=" before the first ";".
+    const std::size_t equals = firstEquals < firstSemicolon ? firstEquals : std::string_view::npos;
     if (equals != std::string_view::npos && equals < firstSemicolon &&
         !TrimBlanks(line.substr(0, equals)).empty()) {
         const auto valueStart = line.find_first_not_of(' ', equals + 1);
