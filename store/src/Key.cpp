@@ -1,6 +1,7 @@
 #include "store/Key.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -58,13 +59,31 @@ const Rule kLogicalNameRules[] = {{"Description", 1, 57}};
 const Rule kHardwareRules[] = {{"Description", 1, 46}, {"ResourceDesc", 5, 47}};
 const Rule kClassRules[] = {{"Description", 1, 61}, {"SimulationVInstr", 5, 62}};
 
+// Texts of one length alike, compared eight bytes at a time: key names are short.
+bool SameBytes(const char* a, const char* b, std::size_t size) {
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + at, 8);
+        std::memcpy(&y, b + at, 8);
+        if (x != y)
+            return false;
+    }
+    for (; at < size; ++at) {
+        if (a[at] != b[at])
+            return false;
+    }
+    return true;
+}
+
 // Key names match exactly, case included. Lengths and first letters tell most names apart
 // before a whole comparison.
 template <std::size_t N>
 const Rule* FindRule(const Rule (&rules)[N], std::string_view name) {
     for (const Rule& rule : rules) {
         if (name.size() == rule.name.size() && name.front() == rule.name.front() &&
-            name == rule.name) {
+            SameBytes(name.data(), rule.name.data(), name.size())) {
             return &rule;
         }
     }
