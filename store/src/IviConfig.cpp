@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "InstalledDrivers.h"
 #include "TextFile.h"
 #include "com/Activation.h"
 #include "com/Dispatch.h"
@@ -55,6 +56,7 @@ void IviConfig::IniFile(const std::string& path) {
     iniFile_ = path;
     // Typing reads every driver's installed version: one registry state serves them all.
     const win::RegistryReadScope registry;
+    const InstalledDrivers drivers;
     ConstructIniTree();
 }
 
@@ -202,7 +204,7 @@ SectionPtr IviConfig::FindSection(const std::string& name) const {
     return sections_.Find(name);
 }
 
-SectionPtr IviConfig::FindItem(const std::string& name) const {
+SectionPtr IviConfig::FindItem(std::string_view name) const {
     return sections_.Find(name);
 }
 

@@ -4,18 +4,15 @@
 #include <limits>
 #include <string_view>
 
+#include "InstalledDrivers.h"
 #include "com/ComError.h"
 #include "store/KeyCollection.h"
-#include "store/RegistryHelpers.h"
 #include "store/Section.h"
 #include "store/moduleInstCnfg.h"
 
 namespace store {
 
 namespace {
-
-const char* const kInstalledDrivers =
-    "SOFTWARE\\Tolvaner Instruments Inc.\\TolvanerIOLayer\\InstalledDrivers\\";
 
 // Trims blanks (code 32) only: a tab belongs to the name or value it touches.
 std::string_view TrimBlanks(std::string_view text) {
@@ -61,12 +58,15 @@ const Rule kLogicalNameRules[] = {{"Description", 1, 57}};
 const Rule kHardwareRules[] = {{"Description", 1, 46}, {"ResourceDesc", 5, 47}};
 const Rule kClassRules[] = {{"Description", 1, 61}, {"SimulationVInstr", 5, 62}};
 
-// Key names match exactly, case included.
+// Key names match exactly, case included. Lengths and first letters tell most names apart
+// before a whole comparison.
 template <std::size_t N>
 const Rule* FindRule(const Rule (&rules)[N], std::string_view name) {
     for (const Rule& rule : rules) {
-        if (name == rule.name)
+        if (name.size() == rule.name.size() && name.front() == rule.name.front() &&
+            name == rule.name) {
             return &rule;
+        }
     }
     return nullptr;
 }
@@ -255,9 +255,14 @@ void Key::ResetValueType() {
 }
 
 void Key::ClassifyBySectionType(std::int32_t kind) {
+    if (Classify(kind))
+        AddDriverVersionKey();
+}
+
+bool Key::Classify(std::int32_t kind) {
     ResetValueType();
     if (nameLength_ == 0)
-        return;
+        return false;
     const std::string_view name = NameView();
 
     const Rule* rule = nullptr;
@@ -290,7 +295,7 @@ void Key::ClassifyBySectionType(std::int32_t kind) {
             freeContext = 60;
             break;
         default:
-            return;  // unclassified: keeps FixedName and context
+            return false;  // unclassified: keeps FixedName and context
     }
     if (rule) {
         SetType(rule->type);
@@ -299,8 +304,7 @@ void Key::ClassifyBySectionType(std::int32_t kind) {
         SetType(ValueType_Text, false);
         context_ = freeContext;
     }
-    if (kind == Kind_Driver && name == "Prefix")
-        AddDriverVersionKey();
+    return kind == Kind_Driver && name == "Prefix";
 }
 
 void Key::AddDriverVersionKey() {
@@ -308,10 +312,7 @@ void Key::AddDriverVersionKey() {
         return;
     Section* section = parent_;
     std::string version;
-    // One buffer serves a thread's lookups: a store types thousands of drivers in a row.
-    thread_local std::string path;
-    path.assign(kInstalledDrivers).append(ValueView());
-    const bool installed = GetKeyValue(HKEY_LOCAL_MACHINE, path, "Version", version);
+    const bool installed = InstalledDrivers::Version(ValueView(), version);
     KeyCollection& keys = section->Keys();
     // The derived key goes, found as it is derived: by its exact name. A user's key of
     // another spelling is a free attribute and stays.

@@ -1,7 +1,7 @@
 #include "store/Section.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 #include "com/ComError.h"
 #include "com/Text.h"
@@ -69,27 +69,26 @@ void Section::Rename(const std::string& newName) {
 
 void Section::ApplySectionType(std::int32_t kind) {
     if (kind == Kind_None)
-        kind = GetSectionTypeCode(name_);
+        kind = GetSectionTypeCode(sectionType_);
     context_ = GetHelpContextOfType(kind);
     isExpanded_ = kind == Kind_VInstr;
-    // Classifying a driver's prefix files and removes the derived version key: a driver's
-    // keys are walked as they were before.
-    if (kind == Kind_Driver) {
-        // A driver holds a few keys: they are held on the stack while they are classified.
-        constexpr std::size_t kFew = 16;
-        if (static_cast<std::size_t>(keys_.Count()) <= kFew) {
-            std::array<KeyPtr, kFew> held;
-            const auto end = std::copy(keys_.begin(), keys_.end(), held.begin());
-            for (auto it = held.begin(); it != end; ++it)
-                (*it)->ClassifyBySectionType(kind);
-            return;
+    // Each key is classified alone; a driver's prefix then files and removes the derived
+    // version key. Only keys of that exact name are removed, so the prefixes stay held.
+    Key* prefix = nullptr;
+    std::vector<Key*> prefixes;
+    for (const KeyPtr& key : keys_) {
+        if (key->Classify(kind)) {
+            if (prefix)
+                prefixes.push_back(key.get());
+            else
+                prefix = key.get();
         }
-        for (const KeyPtr& key : keys_.Snapshot())
-            key->ClassifyBySectionType(kind);
-        return;
     }
-    for (const KeyPtr& key : keys_)
-        key->ClassifyBySectionType(kind);
+    if (!prefix)
+        return;
+    prefix->AddDriverVersionKey();
+    for (Key* next : prefixes)
+        next->AddDriverVersionKey();
 }
 
 bool Section::IsModified() const {

@@ -114,3 +114,26 @@ TEST_F(DriverVersionTest, AUsersKeyOfAnotherSpellingStays) {
                   "[Driver->A]\r\n" + (c.written ? user : "") + "Prefix = tkdmm\r\n");
     }
 }
+
+TEST_F(DriverVersionTest, ManyDriversReadFindTheirVersionsAsOneDoes) {
+    // Enough drivers that a read lists the installed ones instead of looking each up.
+    const char* const prefixes[] = {"none1",  "none2",   "none3",   "none4",    "none5", "none6",
+                                    "none7",  "none8",   "none9",   "tkdmm",    "TKDMM", "tkdm",
+                                    "tkdmmx", "\\tkdmm", "tkdmm\\", "x\\tkdmm", "none10"};
+    std::string text;
+    for (std::size_t i = 0; i < std::size(prefixes); ++i)
+        text += "[Driver->D" + std::to_string(i) + "]\r\nPrefix = " + prefixes[i] + "\r\n";
+    store::IviConfig ivi;
+    ivi.IniFile(machine.WriteC("ivi.ini", text));
+    for (std::size_t i = 0; i < std::size(prefixes); ++i) {
+        SCOPED_TRACE(prefixes[i]);
+        const auto section = ivi.FindSection("Driver->D" + std::to_string(i));
+        const int read = Versions(*section);
+        // Typed alone, the driver is looked up by itself.
+        section->ApplySectionType(0);
+        EXPECT_EQ(read, Versions(*section));
+        const std::string_view prefix = prefixes[i];
+        EXPECT_EQ(read, prefix == "tkdmm" || prefix == "TKDMM" || prefix == "\\tkdmm" ||
+                            prefix == "tkdmm\\");
+    }
+}

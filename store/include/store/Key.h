@@ -95,6 +95,7 @@ class Key {
   private:
     friend class KeyBlock;
     friend class KeyCollection;
+    friend class Section;
 
     // The texts handed out as strings, made when first asked for; a key read from a file
     // keeps its line in the text of the whole file and parses it into offsets alone.
@@ -120,6 +121,9 @@ class Key {
     std::string ChangedLine(Layout* layout = nullptr) const;
     void SetType(std::int32_t type, bool fixedName = true);
     void SetNonKeyType();
+    // ClassifyBySectionType without deriving the version key; true when the key is a
+    // driver's prefix, which derives one.
+    bool Classify(std::int32_t kind);
     void AddDriverVersionKey();
 
     // The line (as read, or the copy in Strings) and the parts of it, as offsets.
