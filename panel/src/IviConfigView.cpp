@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/ComError.h"
+#include "frmConfigTags.h"
 #include "store/Referer.h"
 #include "store/StringItem.h"
 #include "store/VisaConfig.h"
@@ -28,16 +29,16 @@ com::ComError ViewError(std::int32_t n) {
     return store::ConfigError(store::ErrorOrigin::IviConfig, n);
 }
 
-std::string OwnNameOf(const std::string& itemName) {
-    std::string typeWord, ownName;
-    store::SplitSectionName(itemName, typeWord, ownName);
-    return ownName;
-}
-
 // Starts loading what the drawing reads soon: the store's sections and keys lie apart on
 // the heap, and reading them one after another waits for each in turn.
 void Prefetch(const void* address) {
     __builtin_prefetch(address);
+}
+
+// The keys of an instrument that name an item of another kind.
+bool IsReferenceKey(std::string_view name) {
+    return win::SameText(name, "Driver") || win::SameText(name, "Hardware") ||
+           win::SameText(name, "DefaultSetup");
 }
 
 bool IsKind(const store::Section& section, const char* upperTypeWord) {
@@ -186,10 +187,10 @@ std::string IviConfigView::NextNodeKey() {
     return key;
 }
 
-ui::Node& IviConfigView::AddNode(ui::Node& parent, const std::string& text, std::string tag,
-                                 const std::string& image, bool expanded) {
-    ui::Node& node =
-        m_tv->Nodes().Add(&parent, ui::Relationship::Child, NextNodeKey(), text, image);
+ui::Node& IviConfigView::AddNode(ui::Node& parent, std::string text, std::string tag,
+                                 std::string image, bool expanded) {
+    ui::Node& node = m_tv->Nodes().Add(&parent, ui::Relationship::Child, NextNodeKey(),
+                                       std::move(text), std::move(image));
     if (tag == drawnCurrent_)
         currentNodes_.push_back(&node);
     node.Tag(com::Variant(std::move(tag)));
@@ -206,13 +207,38 @@ ui::Node& IviConfigView::AddNode(ui::Node& parent, const std::string& text, std:
 }
 
 void IviConfigView::AddInstrumentNodes() {
+    // What drawing a section reads is fetched ahead in stages, each reading what the one
+    // before fetched: the section, its list of keys, the keys, their lines, and the index
+    // slots of the items an instrument names.
     const store::SectionCollection& sections = store_->Sections();
-    constexpr std::ptrdiff_t kAhead = 4;
-    for (auto it = sections.begin(); it != sections.end(); ++it) {
-        if (sections.end() - it > kAhead)
-            Prefetch(it[kAhead].get());
-        if (IsKind(**it, "VINSTR"))
-            AddInstrumentNode(*root_, **it);
+    const auto count = static_cast<std::size_t>(sections.Count());
+    const auto at = [&sections](std::size_t i) -> const store::Section& {
+        return *sections.begin()[static_cast<std::ptrdiff_t>(i)];
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 8 < count)
+            Prefetch(&at(i + 8));
+        if (i + 6 < count) {
+            const store::KeyCollection& keys = at(i + 6).Keys();
+            for (std::ptrdiff_t k = 0; k < keys.end() - keys.begin(); k += 4)
+                Prefetch(&keys.begin()[k]);
+        }
+        if (i + 4 < count) {
+            for (const store::KeyPtr& key : at(i + 4).Keys())
+                Prefetch(key.get());
+        }
+        if (i + 2 < count) {
+            for (const store::KeyPtr& key : at(i + 2).Keys())
+                Prefetch(key->RawView().data());
+        }
+        if (i + 1 < count && IsKind(at(i + 1), "VINSTR")) {
+            for (const store::KeyPtr& key : at(i + 1).Keys()) {
+                if (IsReferenceKey(key->NameView()))
+                    sections.Prefetch(key->ValueView());
+            }
+        }
+        if (IsKind(at(i), "VINSTR"))
+            AddInstrumentNode(*root_, at(i));
     }
 }
 
@@ -246,15 +272,17 @@ void IviConfigView::AddInstrumentNode(ui::Node& parent, const store::Section& se
 
 ui::Node& IviConfigView::AddSubComponent(ui::Node& parent, const store::Key& key,
                                          store::SectionPtr* named) {
-    const std::string& value = key.Value();
+    const std::string_view name = key.NameView();
+    const std::string_view value = key.ValueView();
     if (value.empty()) {
         // No section has an empty name.
-        return AddNode(parent, "", key.Name() + "->Attach " + key.Name() + " here", key.Name(),
-                       false);
+        std::string tag(name);
+        tag.append("->Attach ").append(name).append(" here");
+        return AddNode(parent, "", std::move(tag), std::string(name), false);
     }
     store::SectionPtr item = store_->FindItem(value);
-    ui::Node& node =
-        AddNode(parent, OwnNameOf(value), value, key.Name(), item && item->IsExpanded());
+    ui::Node& node = AddNode(parent, OwnNameOf(value), std::string(value), std::string(name),
+                             item && item->IsExpanded());
     if (named)
         *named = std::move(item);
     return node;
@@ -296,19 +324,23 @@ void IviConfigView::AddVisaNode(ui::Node& parent, const store::Section& hardware
     const auto& visa = store_->VisaConfig();
     if (!visa || displayMode_ == store::Kind_Visa)
         return;
-    std::string resource;
+    std::string_view resource;
     for (const store::KeyPtr& key : hardware.Keys()) {
         if (key->NameView() == "ResourceDesc")
-            resource = key->Value();
+            resource = key->ValueView();
     }
-    const auto [known, asked] = visaFields_.try_emplace(resource, false);
-    if (asked) {
+    auto known = visaFields_.find(resource);
+    if (known == visaFields_.end()) {
         store::Section fields;
-        visa->GetVisaResource(resource, fields);
-        known->second = fields.Keys().Count() > 0;
+        const std::string name(resource);
+        visa->GetVisaResource(name, fields);
+        known = visaFields_.emplace(name, fields.Keys().Count() > 0).first;
     }
-    if (known->second)
-        AddNode(parent, resource, "Visa->" + resource, "Visa", false);
+    if (known->second) {
+        std::string tag = "Visa->";
+        tag.append(resource);
+        AddNode(parent, std::string(resource), std::move(tag), "Visa", false);
+    }
 }
 
 // The driver, default-setup, hardware and class trees turn the instrument tree inside out:

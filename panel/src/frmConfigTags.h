@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "store/moduleInstCnfg.h"
 #include "ui/Node.h"
@@ -16,10 +17,10 @@ inline std::string TypeWordOf(const std::string& itemName) {
     return typeWord;
 }
 
-inline std::string OwnNameOf(const std::string& itemName) {
-    std::string typeWord, ownName;
-    store::SplitSectionName(itemName, typeWord, ownName);
-    return ownName;
+inline std::string OwnNameOf(std::string_view itemName) {
+    const auto arrow = itemName.find("->");
+    return arrow == std::string_view::npos ? std::string()
+                                           : std::string(itemName.substr(arrow + 2));
 }
 
 // A node's tag and those above it, read before a command redraws the tree (which drops

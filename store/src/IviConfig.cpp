@@ -204,7 +204,7 @@ SectionPtr IviConfig::FindSection(const std::string& name) const {
     return sections_.Find(name);
 }
 
-SectionPtr IviConfig::FindItem(const std::string& name) const {
+SectionPtr IviConfig::FindItem(std::string_view name) const {
     return sections_.Find(name);
 }
 

@@ -85,9 +85,14 @@ bool SectionCollection::AddNamed(std::vector<Named>& sections) {
     return true;
 }
 
-SectionPtr SectionCollection::Find(const std::string& key) const {
+SectionPtr SectionCollection::Find(std::string_view key) const {
     const std::size_t at = Position(key);
     return at == std::string::npos ? nullptr : sections_[at];
+}
+
+void SectionCollection::Prefetch(std::string_view key) const {
+    if (!slots_.empty())
+        __builtin_prefetch(&slots_[Hash(key) & (slots_.size() - 1)]);
 }
 
 std::int32_t SectionCollection::IndexOf(const std::string& key) const {

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -96,8 +98,8 @@ class IviConfigView : public store::IConfigView,
     bool HasLogicalNameEntry(const std::string& name) const;
     void IndexLogicalNames();
 
-    ui::Node& AddNode(ui::Node& parent, const std::string& text, std::string tag,
-                      const std::string& image, bool expanded);
+    ui::Node& AddNode(ui::Node& parent, std::string text, std::string tag, std::string image,
+                      bool expanded);
     std::string NextNodeKey();
     // Selects the current item's node among the nodes drawn for it (all nodes whose tag
     // is its name, in creation order), or among all nodes when none are given.
@@ -129,8 +131,15 @@ class IviConfigView : public store::IConfigView,
     // For one drawing: the current item's name as it began, and the nodes drawn for it.
     std::string drawnCurrent_;
     std::vector<ui::Node*> currentNodes_;
-    // For one drawing: whether the VISA store has fields for a resource, asked once a name.
-    std::unordered_map<std::string, bool> visaFields_;
+    // For one drawing: whether the VISA store has fields for a resource, asked once a name
+    // (as written).
+    struct ExactHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, bool, ExactHash, std::equal_to<>> visaFields_;
     // For one drawing: the view's root node.
     ui::Node* root_ = nullptr;
     // Set while a node being drawn takes its expanded state.

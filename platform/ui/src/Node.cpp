@@ -12,9 +12,8 @@ void Node::Key(const std::string& value) {
         return;
     if (tree_) {
         NodeKeys& keys = tree_->Nodes().keys_;
-        const std::uint64_t hash = NodeKeys::Hash(value);
         if (!value.empty()) {
-            const Node* other = keys.Find(value, hash);
+            const Node* other = keys.Find(value);
             if (other && other != this)
                 throw Error(ErrorNumber::KeyNotUnique, tree_->TypeName());
             keys.Reserve();
@@ -23,7 +22,7 @@ void Node::Key(const std::string& value) {
             keys.Erase(*this);
         key_ = value;
         if (!value.empty())
-            keys.File(*this, hash);
+            keys.File(*this);
         tree_->NodeChanged();
         return;
     }

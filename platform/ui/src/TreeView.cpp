@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <set>
 
 #include "ui/Application.h"
 #include "ui/Errors.h"
@@ -14,6 +13,64 @@ namespace ui {
 
 std::uint64_t NodeKeys::Hash(std::string_view key) {
     return win::TextHash{}(key);
+}
+
+std::size_t NodeKeys::Place(std::string_view key) const {
+    const auto at = std::lower_bound(
+        rising_.begin(), rising_.end(), key,
+        [](const Node* n, std::string_view k) { return win::CompareText(n->Key(), k) < 0; });
+    return static_cast<std::size_t>(at - rising_.begin());
+}
+
+Node* NodeKeys::Find(std::string_view key) const {
+    if (!rising_.empty() && win::CompareText(rising_.back()->Key(), key) >= 0) {
+        const std::size_t at = Place(key);
+        if (win::SameText(rising_[at]->Key(), key))
+            return rising_[at];
+    }
+    if (count_ == 0)
+        return nullptr;
+    return slots_[Probe(key, Hash(key))].node;
+}
+
+void NodeKeys::File(Node& node) {
+    if (rising_.empty() || win::CompareText(rising_.back()->Key(), node.Key()) < 0) {
+        rising_.push_back(&node);
+    } else {
+        FileHashed(node);
+    }
+}
+
+void NodeKeys::Erase(const Node& node) {
+    const std::size_t at = rising_.empty() ? 0 : Place(node.Key());
+    if (at == rising_.size() || rising_[at] != &node) {
+        EraseHashed(node);
+        return;
+    }
+    // The keys after it move to the slots: a later erase or rename costs no shift.
+    for (std::size_t i = at + 1; i < rising_.size(); ++i)
+        FileHashed(*rising_[i]);
+    rising_.resize(at);
+}
+
+void NodeKeys::EraseDetached() {
+    std::erase_if(rising_, [](const Node* n) { return !n->Tree(); });
+    if (count_ == 0)
+        return;
+    std::vector<const Node*> gone;
+    for (const Slot& slot : slots_) {
+        if (slot.node && !slot.node->Tree())
+            gone.push_back(slot.node);
+    }
+    for (const Node* n : gone)
+        EraseHashed(*n);
+}
+
+void NodeKeys::Clear() {
+    rising_.clear();
+    // The room stays for the tree drawn next.
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    count_ = 0;
 }
 
 std::size_t NodeKeys::Home(std::uint64_t hash) const {
@@ -30,16 +87,13 @@ std::size_t NodeKeys::Probe(std::string_view key, std::uint64_t hash) const {
     }
 }
 
-void NodeKeys::Prefetch(std::uint64_t hash) const {
-    if (!slots_.empty())
-        __builtin_prefetch(&slots_[Home(hash)]);
-}
-
-Node* NodeKeys::Find(std::string_view key, std::uint64_t hash) const {
-    return slots_.empty() ? nullptr : slots_[Probe(key, hash)].node;
-}
-
 void NodeKeys::Reserve() {
+    if (rising_.size() == rising_.capacity())
+        rising_.reserve(std::max<std::size_t>(16, 2 * rising_.size()));
+    ReserveHashed();
+}
+
+void NodeKeys::ReserveHashed() {
     if (2 * (count_ + 1) <= slots_.size())
         return;
     std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
@@ -56,15 +110,17 @@ void NodeKeys::Reserve() {
     }
 }
 
-void NodeKeys::File(Node& node, std::uint64_t hash) {
+void NodeKeys::FileHashed(Node& node) {
+    ReserveHashed();
+    const std::uint64_t hash = Hash(node.Key());
     Slot& slot = slots_[Probe(node.Key(), hash)];
     slot.hash = hash;
     slot.node = &node;
     ++count_;
 }
 
-void NodeKeys::Erase(const Node& node) {
-    if (slots_.empty())
+void NodeKeys::EraseHashed(const Node& node) {
+    if (count_ == 0)
         return;
     std::size_t gap = Probe(node.Key(), Hash(node.Key()));
     if (slots_[gap].node != &node)
@@ -83,45 +139,29 @@ void NodeKeys::Erase(const Node& node) {
     --count_;
 }
 
-void NodeKeys::Clear() {
-    // The room stays for the tree drawn next.
-    std::fill(slots_.begin(), slots_.end(), Slot{});
-    count_ = 0;
+Node& Nodes::Add(std::string key, std::string text, std::string image, std::string selectedImage) {
+    return Add(nullptr, Relationship::Last, std::move(key), std::move(text), std::move(image),
+               std::move(selectedImage));
 }
 
-Node& Nodes::Add(const std::string& key, const std::string& text, const std::string& image,
-                 const std::string& selectedImage) {
-    return Add(nullptr, Relationship::Last, key, text, image, selectedImage);
-}
-
-Node& Nodes::Add(const std::string& relative, int relationship, const std::string& key,
-                 const std::string& text, const std::string& image,
-                 const std::string& selectedImage) {
+Node& Nodes::Add(const std::string& relative, int relationship, std::string key, std::string text,
+                 std::string image, std::string selectedImage) {
     Node* rel = nullptr;
     if (!relative.empty()) {
         rel = Find(relative);
         if (!rel)
             throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
     }
-    return Add(rel, relationship, key, text, image, selectedImage);
+    return Add(rel, relationship, std::move(key), std::move(text), std::move(image),
+               std::move(selectedImage));
 }
 
-Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const std::string& text,
-                 const std::string& image, const std::string& selectedImage) {
+Node& Nodes::Add(Node* relative, int relationship, std::string key, std::string text,
+                 std::string image, std::string selectedImage) {
     if (relative && relative->tree_ != &tree_) {
         throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
     }
-    const std::uint64_t hash = key.empty() ? 0 : NodeKeys::Hash(key);
-    if (!key.empty())
-        keys_.Prefetch(hash);
-    // Made before the checks, while the key's slot is on its way to the cache; dropped
-    // again on a refusal.
-    auto node = std::make_shared<Node>();
-    node->key_ = key;
-    node->text_ = text;
-    node->image_ = image;
-    node->selectedImage_ = selectedImage;
-    if (!key.empty() && keys_.Find(key, hash))
+    if (!key.empty() && keys_.Find(key))
         throw Error(ErrorNumber::KeyNotUnique, tree_.TypeName());
     if (relationship < Relationship::First || relationship > Relationship::Child) {
         throw Error(ErrorNumber::InvalidCall, tree_.TypeName());
@@ -130,6 +170,11 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
     tree_.CheckImage(selectedImage);
     if (!key.empty())
         keys_.Reserve();
+    auto node = std::make_shared<Node>();
+    node->key_ = std::move(key);
+    node->text_ = std::move(text);
+    node->image_ = std::move(image);
+    node->selectedImage_ = std::move(selectedImage);
     node->id_ = tree_.NextNodeId();
     node->tree_ = &tree_;
     Node* n = node.get();
@@ -162,8 +207,8 @@ Node& Nodes::Add(Node* relative, int relationship, const std::string& key, const
     }
     all_.push_back(std::move(node));
     n->index_ = static_cast<int>(all_.size());
-    if (!key.empty())
-        keys_.File(*n, hash);
+    if (!n->key_.empty())
+        keys_.File(*n);
     tree_.NodeChanged();
     return *n;
 }
@@ -211,13 +256,11 @@ void Nodes::Remove(Node& node) {
     auto& siblings = node.parent_ ? node.parent_->children_ : roots_;
     std::erase(siblings, &node);
     for (Node* n : gone) {
-        if (!n->key_.empty())
-            keys_.Erase(*n);
         tree_.Forget(n);
         n->Detach();
     }
-    const std::set<Node*> doomed(gone.begin(), gone.end());
-    std::erase_if(all_, [&doomed](const auto& p) { return doomed.count(p.get()) > 0; });
+    keys_.EraseDetached();
+    std::erase_if(all_, [](const auto& p) { return !p->tree_; });
     Renumber();
     tree_.NodeChanged();
 }

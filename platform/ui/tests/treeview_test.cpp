@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,17 +139,30 @@ TEST_F(TreeFixture, ClickHandlerMayClearTheTree) {
 }  // namespace
 
 // Keys stay found through growth, removals in any order, renames and a cleared tree; a
-// node is found by id until it goes.
+// node is found by id until it goes. Keys come in no order, or rising (as generated keys
+// come), where a duplicate in another case must still be refused.
 TEST(TreeKeys, KeysAndIdsAreFoundThroughEveryChange) {
     auto form = std::make_shared<ui::Form>("frmKeys");
     form->Load();
     auto tree = form->Add<ui::TreeView>("tvTree");
     auto& nodes = tree->Nodes();
     constexpr int kNodes = 3000;
-    const auto key = [](int i) { return "_" + std::to_string(i); };
-    for (int round = 0; round < 2; ++round) {
+    const std::function<std::string(int)> keys[] = {[](int i) { return "_" + std::to_string(i); },
+                                                    [](int i) {
+                                                        char text[16];
+                                                        std::snprintf(text, sizeof text, "k%06d",
+                                                                      i);
+                                                        return std::string(text);
+                                                    }};
+    for (int round = 0; round < 4; ++round) {
+        const auto& key = keys[round / 2];
         for (int i = 0; i < kNodes; ++i)
             nodes.Add(key(i), "N");
+        if (round >= 2) {
+            EXPECT_EQ(nodes.Find("K000007"), &nodes.Item(8));
+            EXPECT_THROW(nodes.Add("K000007", "dup"), com::ComError);
+            EXPECT_THROW(nodes.Add("k000000", "dup"), com::ComError);
+        }
         // Every third node goes, from the end; then every node left is renamed in upper case,
         // and every fifth of them gets a new name.
         for (int i = kNodes - 1; i >= 0; i -= 3)

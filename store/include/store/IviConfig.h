@@ -75,7 +75,7 @@ class IviConfig {
     // The first section of that name without regard to case; null for "" or none.
     SectionPtr FindSection(const std::string& name) const;
     // The IVI section filed under that name; null when there is none.
-    SectionPtr FindItem(const std::string& name) const;
+    SectionPtr FindItem(std::string_view name) const;
     // Refuses a name of another kind (0x80040204), an empty own name or one that cannot
     // stand in a header (0x80040208) and a name in use (0x80040207).
     void ValidateNewSectionName(const std::string& name, std::int32_t kind) const;

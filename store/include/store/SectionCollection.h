@@ -39,7 +39,9 @@ class SectionCollection {
     std::int32_t Count() const { return static_cast<std::int32_t>(members_.size()); }
     bool Exists(const std::string& key) const { return Find(key) != nullptr; }
     // The section filed under the key, or null.
-    SectionPtr Find(const std::string& key) const;
+    SectionPtr Find(std::string_view key) const;
+    // Starts loading the index slot the key is looked for at, for a Find soon after.
+    void Prefetch(std::string_view key) const;
     // 1-based index of the section filed under the key; 0 when there is none.
     std::int32_t IndexOf(const std::string& key) const;
     const SectionPtr& Item(std::int32_t index) const;

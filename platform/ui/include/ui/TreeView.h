@@ -23,21 +23,21 @@ namespace ui {
 class ImageList;
 class TreeView;
 
-// Nodes by their keys, without regard to case: open addressing over one array of slots,
-// each with its key's hash, so that filing a new key touches one slot and no node. A filed
-// node's key must not change until it is taken out.
+// Nodes by their keys, without regard to case. Keys filed in rising order (as generated
+// keys come) go to a sorted list: a key past its last one is new without a look-up. Other
+// keys go to open addressing over one array of slots, each with its key's hash, so that
+// filing a key touches one slot and no node. A filed node's key must not change until it is
+// taken out.
 class NodeKeys {
   public:
-    static std::uint64_t Hash(std::string_view key);
-    Node* Find(std::string_view key) const { return Find(key, Hash(key)); }
-    Node* Find(std::string_view key, std::uint64_t hash) const;
-    // Starts loading the slot a key of that hash is looked for at.
-    void Prefetch(std::uint64_t hash) const;
-    // Makes room for one more key.
+    Node* Find(std::string_view key) const;
+    // Makes room for one more key, so that File cannot fail.
     void Reserve();
     // Files the node under its key, which no other node has (Find first), after Reserve.
-    void File(Node& node, std::uint64_t hash);
+    void File(Node& node);
     void Erase(const Node& node);
+    // Takes out every filed node that left the tree (its Tree() null).
+    void EraseDetached();
     void Clear();
 
   private:
@@ -45,12 +45,19 @@ class NodeKeys {
         std::uint64_t hash = 0;
         Node* node = nullptr;
     };
+    static std::uint64_t Hash(std::string_view key);
+    // The position in rising_ where the key is or would go.
+    std::size_t Place(std::string_view key) const;
     // The slot holding the key, or the free slot where it would go.
     std::size_t Probe(std::string_view key, std::uint64_t hash) const;
     std::size_t Home(std::uint64_t hash) const;
+    void ReserveHashed();
+    void FileHashed(Node& node);
+    void EraseHashed(const Node& node);
 
-    std::vector<Slot> slots_;  // a power of two, at most half full
-    std::size_t count_ = 0;
+    std::vector<Node*> rising_;  // keys in rising order without regard to case
+    std::vector<Slot> slots_;    // a power of two, at most half full
+    std::size_t count_ = 0;      // hashed keys
     int shift_ = 64;
 };
 
@@ -59,17 +66,16 @@ class Nodes {
   public:
     explicit Nodes(TreeView& tree) : tree_(tree) {}
 
-    // A root node at the end.
-    Node& Add(const std::string& key, const std::string& text, const std::string& image = "",
-              const std::string& selectedImage = "");
+    // A root node at the end. The texts are taken over (pass temporaries to spare copies).
+    Node& Add(std::string key, std::string text, std::string image = "",
+              std::string selectedImage = "");
     // Relative to the node of key `relative` (an empty key: a root node at the end):
     // Relationship::First, Last, Next, Previous or Child. 35601 when the relative or the
     // image does not exist, 35602 for a key in use, 35613 for an image without an image list.
-    Node& Add(const std::string& relative, int relationship, const std::string& key,
-              const std::string& text, const std::string& image = "",
-              const std::string& selectedImage = "");
-    Node& Add(Node* relative, int relationship, const std::string& key, const std::string& text,
-              const std::string& image = "", const std::string& selectedImage = "");
+    Node& Add(const std::string& relative, int relationship, std::string key, std::string text,
+              std::string image = "", std::string selectedImage = "");
+    Node& Add(Node* relative, int relationship, std::string key, std::string text,
+              std::string image = "", std::string selectedImage = "");
 
     int Count() const { return static_cast<int>(all_.size()); }
     // 35601 for a key that does not exist, 35600 for an index out of range.
