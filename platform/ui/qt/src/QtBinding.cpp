@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -640,47 +641,51 @@ class NodeModel : public QAbstractItemModel {
         std::vector<QModelIndex> expanded;  // the expanded nodes that have children
         QModelIndex current;                // the selected node's row
     };
-    // Takes the tree's shape anew.
+    // Takes the tree's shape anew: the roots, then depth first, each node's children as
+    // one block of rows followed by what lies below each of them. A node is read when its
+    // row is made and again soon after, when its children are, so it is read from the
+    // cache the second time.
     Drawn Load(const ui::TreeView& tree) {
         beginResetModel();
         rows_.clear();
         icons_.clear();
         images_ = tree.ImageList();
-        std::vector<const ui::Node*> nodes;
+        rows_.reserve(static_cast<std::size_t>(tree.Nodes().Count()));
+        // The nodes whose children are still to be filed, the next one last.
+        std::vector<std::pair<const ui::Node*, int>> pending;
         const auto add = [&](const std::vector<ui::Node*>& children, int parent) {
+            const int first = static_cast<int>(rows_.size());
             for (std::size_t i = 0; i < children.size(); ++i) {
                 if (i + 4 < children.size())
                     __builtin_prefetch(children[i + 4]);
-                rows_.push_back({children[i]->Id(), parent, static_cast<int>(i), 0, 0});
-                nodes.push_back(children[i]);
+                const ui::Node* child = children[i];
+                // Its list of children, wanted when its own block is filed.
+                __builtin_prefetch(&child->ChildNodes());
+                rows_.push_back({child->Id(), parent, static_cast<int>(i), 0, 0});
             }
+            for (std::size_t i = children.size(); i-- > 0;)
+                pending.emplace_back(children[i], first + static_cast<int>(i));
         };
-        const std::size_t count = static_cast<std::size_t>(tree.Nodes().Count());
-        rows_.reserve(count);
-        nodes.reserve(count);
         add(tree.Nodes().Roots(), -1);
         roots_ = static_cast<int>(rows_.size());
         const ui::Node* selected = tree.SelectedItem();
         std::vector<int> expanded;
         int current = -1;
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            // The nodes lie apart on the heap: each is loaded a few rows ahead (here and
-            // where its row is made), and its children's list once it is there.
-            if (i + 8 < nodes.size())
-                __builtin_prefetch(&nodes[i + 8]->ChildNodes());
-            if (i + 4 < nodes.size())
-                __builtin_prefetch(nodes[i + 4]->ChildNodes().data());
-            const ui::Node* node = nodes[i];
+        while (!pending.empty()) {
+            if (pending.size() > 4)
+                __builtin_prefetch(pending[pending.size() - 5].first->ChildNodes().data());
+            const auto [node, at] = pending.back();
+            pending.pop_back();
             if (node == selected)
-                current = static_cast<int>(i);
+                current = at;
             const auto& children = node->ChildNodes();
             if (children.empty())
                 continue;
             if (node->Expanded())
-                expanded.push_back(static_cast<int>(i));
-            rows_[i].firstChild = static_cast<int>(rows_.size());
-            rows_[i].children = static_cast<int>(children.size());
-            add(children, static_cast<int>(i));
+                expanded.push_back(at);
+            rows_[static_cast<std::size_t>(at)].firstChild = static_cast<int>(rows_.size());
+            rows_[static_cast<std::size_t>(at)].children = static_cast<int>(children.size());
+            add(children, at);
         }
         endResetModel();
         Drawn drawn;
@@ -713,6 +718,13 @@ class NodeModel : public QAbstractItemModel {
     }
     int columnCount(const QModelIndex&) const override { return 1; }
     bool hasChildren(const QModelIndex& parent) const override { return rowCount(parent) > 0; }
+    // A row without children says so: laying the tree out then asks it nothing more.
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid())
+            return {};
+        const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        return rows_[index.internalId()].children > 0 ? flags : flags | Qt::ItemNeverHasChildren;
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid())
             return {};
@@ -1087,8 +1099,12 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         q.setUpdatesEnabled(false);
         q.setIndentation(PixelsX(tree->Indentation()));
         const NodeModel::Drawn drawn = q.nodes->Load(*tree);
-        for (const QModelIndex& row : drawn.expanded)
-            q.setExpanded(row, true);
+        {
+            // The view tells of each row it opens; the model knows already.
+            const QSignalBlocker quiet(q);
+            for (const QModelIndex& row : drawn.expanded)
+                q.setExpanded(row, true);
+        }
         q.setCurrentIndex(drawn.current);
         q.setUpdatesEnabled(true);
     } else if (auto* lv = dynamic_cast<ui::ListView*>(&c)) {
@@ -1239,6 +1255,9 @@ void QtBinding::Impl::SyncChildren(ui::Control& container, QWidget* parent, bool
 void QtBinding::Impl::SyncForm(ui::Form& form) {
     Entry& e = entries[form.Id()];
     e.seen = true;
+    // A loaded form gets its window once it is first shown.
+    if (!e.widget && !(form.IsLoaded() && form.Visible()))
+        return;
     if (!e.widget) {
         auto* window = new FormWindow(*this, form.Id());
         e.widget = window;

@@ -238,6 +238,31 @@ TEST_F(BindingFixture, CaptionsAndScreenshot) {
     EXPECT_EQ(binding->WidgetOf(*form), nullptr);
 }
 
+// A form loaded but not shown gets its window when it is first shown.
+TEST_F(BindingFixture, AHiddenFormGetsItsWindowWhenShown) {
+    auto hidden = std::make_shared<SampleForm>();
+    hidden->Load();
+    binding->Sync();
+    EXPECT_EQ(binding->WidgetOf(*hidden), nullptr);
+    EXPECT_EQ(binding->WidgetOf(*hidden->button), nullptr);
+
+    hidden->Show();
+    binding->Sync();
+    QWidget* window = binding->WidgetOf(*hidden);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(WidgetOf<QPushButton>(*hidden->button)->text(), "&Menu");
+    EXPECT_EQ(WidgetOf<QTreeView>(*hidden->tree)->model()->rowCount(), 1);
+
+    // Hidden again, it keeps its window.
+    hidden->Hide();
+    binding->Sync();
+    EXPECT_EQ(binding->WidgetOf(*hidden), window);
+    EXPECT_FALSE(window->isVisible());
+    hidden->Unload();
+    binding->Sync();
+}
+
 }  // namespace
 
 // A tree drawn anew reaches the widget in one reset of its model, with no insertion of
@@ -281,6 +306,10 @@ TEST_F(BindingFixture, ALargeTreeIsDrawnInOneBatch) {
     EXPECT_EQ(tree->currentIndex(), model->index(2, 0, item));
     EXPECT_TRUE(tree->isExpanded(model->index(1000, 0)));
     EXPECT_FALSE(tree->isExpanded(model->index(1001, 0)));
+    // A row without children says it never has any; one with children does not.
+    EXPECT_TRUE(model->flags(model->index(2, 0, item)) & Qt::ItemNeverHasChildren);
+    EXPECT_FALSE(model->flags(item) & Qt::ItemNeverHasChildren);
+    EXPECT_TRUE(model->flags(item) & Qt::ItemIsSelectable);
     // Drawing the window lays the rows out.
     EXPECT_FALSE(tree->grab().isNull());
     EXPECT_TRUE(tree->visualRect(model->index(0, 0, model->index(0, 0))).isValid());
