@@ -174,7 +174,8 @@ Node& Nodes::Add(Node* relative, int relationship, std::string key, std::string 
     node->key_ = std::move(key);
     node->text_ = std::move(text);
     node->image_ = std::move(image);
-    node->selectedImage_ = std::move(selectedImage);
+    if (!selectedImage.empty())
+        node->selectedImage_ = std::make_unique<std::string>(std::move(selectedImage));
     node->id_ = tree_.NextNodeId();
     node->tree_ = &tree_;
     Node* n = node.get();

@@ -127,6 +127,14 @@ TEST_F(TreeFixture, NodesKeysPathsAndImages) {
     EXPECT_EQ(number([&] { N("c").Image("close"); }), 35601);
     images->ListImages().Add("CLOSE", ui::Picture{});
     N("c").Image("close");
+    EXPECT_EQ(N("c").SelectedImage(), "");
+    EXPECT_EQ(number([&] { N("c").SelectedImage("Open"); }), 35601);
+    N("c").SelectedImage("Close");
+    EXPECT_EQ(N("c").SelectedImage(), "Close");
+    EXPECT_EQ(nodes.Add("", 0, "e", "E", "", "close").SelectedImage(), "close");
+    nodes.Remove("e");
+    N("c").SelectedImage("");
+    EXPECT_EQ(N("c").SelectedImage(), "");
 
     user.Click(N("root"));
     nodes.Remove("root");  // with everything below it
