@@ -206,3 +206,34 @@ TEST(TreeKeys, KeysAndIdsAreFoundThroughEveryChange) {
         EXPECT_EQ(nodes.FindId(last), nullptr);
     }
 }
+
+// A node held outside its tree lives on after a clear, a redrawing and the tree's end; its
+// memory is not handed to another node meanwhile.
+TEST(TreeKeys, HeldNodesOutliveTheirTree) {
+    auto form = std::make_shared<ui::Form>("frmHeld");
+    form->Load();
+    auto tree = form->Add<ui::TreeView>("tvTree");
+    std::vector<std::shared_ptr<ui::Node>> held;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 2000; ++i) {
+            ui::Node& n = tree->Nodes().Add("k" + std::to_string(i),
+                                            "a text too long to be kept inside the string " +
+                                                std::to_string(round) + "/" + std::to_string(i));
+            if (i % 500 == 7)
+                held.push_back(n.shared_from_this());
+        }
+        tree->Nodes().Remove("k8");
+        tree->Nodes().Clear();
+    }
+    for (int i = 0; i < 1000; ++i)
+        tree->Nodes().Add("k" + std::to_string(i), "last");
+    tree.reset();
+    form.reset();
+    ASSERT_EQ(held.size(), 12u);
+    for (std::size_t h = 0; h < held.size(); ++h) {
+        const int i = static_cast<int>(h % 4) * 500 + 7;
+        EXPECT_EQ(held[h]->Text(), "a text too long to be kept inside the string " +
+                                       std::to_string(h / 4) + "/" + std::to_string(i));
+        EXPECT_EQ(held[h]->Tree(), nullptr);
+    }
+}
