@@ -1,9 +1,11 @@
 #include "InstalledDrivers.h"
 
-#include <vector>
+#include <algorithm>
+#include <bit>
 
 #include "store/RegistryHelpers.h"
 #include "win/Registry.h"
+#include "win/Text.h"
 
 namespace store {
 
@@ -17,6 +19,11 @@ constexpr std::size_t kDirectLookups = 8;
 
 thread_local InstalledDrivers* current = nullptr;
 
+// A name's case-blind hash, never 0.
+std::uint64_t Hash(std::string_view name) {
+    return win::TextHash{}(name) | 1;
+}
+
 }  // namespace
 
 InstalledDrivers::InstalledDrivers() : outer_(current) {
@@ -25,6 +32,10 @@ InstalledDrivers::InstalledDrivers() : outer_(current) {
 
 InstalledDrivers::~InstalledDrivers() {
     current = outer_;
+}
+
+std::size_t InstalledDrivers::Slot(std::uint64_t at) const {
+    return static_cast<std::size_t>(at) & (hashes_.size() - 1);
 }
 
 bool InstalledDrivers::MayBeInstalled(std::string_view prefix) {
@@ -38,15 +49,28 @@ bool InstalledDrivers::MayBeInstalled(std::string_view prefix) {
             win::ERROR_SUCCESS) {
             std::vector<std::string> names;
             if (win::RegListSubkeys(key, &names) == win::ERROR_SUCCESS) {
-                names_.reserve(names.size());
-                for (std::string& name : names)
-                    names_.insert(std::move(name));
+                // At most a quarter of the slots in use keeps probes short.
+                hashes_.assign(std::bit_ceil(std::max<std::size_t>(names.size() * 4, 16)), 0);
+                for (const std::string& name : names) {
+                    const std::uint64_t hash = Hash(name);
+                    std::size_t slot = Slot(hash);
+                    while (hashes_[slot] && hashes_[slot] != hash)
+                        slot = Slot(slot + 1);
+                    hashes_[slot] = hash;
+                }
                 listing_ = Listing::Listed;
             }
             win::RegCloseKey(key);
         }
     }
-    return listing_ != Listing::Listed || names_.find(prefix) != names_.end();
+    if (listing_ != Listing::Listed)
+        return true;
+    const std::uint64_t hash = Hash(prefix);
+    for (std::size_t slot = Slot(hash); hashes_[slot]; slot = Slot(slot + 1)) {
+        if (hashes_[slot] == hash)
+            return true;
+    }
+    return false;
 }
 
 bool InstalledDrivers::Version(std::string_view prefix, std::string& version) {

@@ -2,11 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-
-#include "win/Text.h"
+#include <vector>
 
 namespace store {
 
@@ -27,11 +26,14 @@ class InstalledDrivers {
   private:
     // False when the prefix is surely not installed.
     bool MayBeInstalled(std::string_view prefix);
+    std::size_t Slot(std::uint64_t at) const;
 
     InstalledDrivers* outer_;
     std::size_t lookups_ = 0;
     enum class Listing { NotYet, Listed, Failed } listing_ = Listing::NotYet;
-    std::unordered_set<std::string, win::TextHash, win::TextEqual> names_;
+    // The case-blind hashes of the installed drivers' names, open addressed (0 a free slot):
+    // a prefix whose hash is missing is not installed, one whose hash is there is looked up.
+    std::vector<std::uint64_t> hashes_;
 };
 
 }  // namespace store

@@ -1,6 +1,8 @@
 #include "store/Key.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -14,24 +16,13 @@ namespace store {
 
 namespace {
 
-// Trims blanks (code 32) only: a tab belongs to the name or value it touches.
-std::string_view TrimBlanks(std::string_view text) {
-    std::size_t first = 0;
-    std::size_t end = text.size();
-    while (first < end && text[first] == ' ')
-        ++first;
-    while (end > first && text[end - 1] == ' ')
-        --end;
-    return text.substr(first, end - first);
-}
-
 struct Rule {
     std::string_view name;
     std::int32_t type;
     std::int32_t context;
 };
 
-const Rule kInstrumentRules[] = {
+constexpr Rule kInstrumentRules[] = {
     {"Description", 1, 22},
     {"IsSimulationVInstr", 3, 21},
     {"Hardware", 6, 16},
@@ -49,22 +40,79 @@ const Rule kInstrumentRules[] = {
     {"SimulationVInstr", 5, 32},
     {"VirtualChannelNames", 1, 33},
 };
-const Rule kDriverRules[] = {
+constexpr Rule kDriverRules[] = {
     {"Description", 1, 41}, {"ModulePath", 2, 43},         {"Prefix", 1, 42},
     {"Interface", 1, 44},   {"IsSimulationDriver", 3, 45}, {"DriverVersion", 7, 107},
     {"Class", 1, 34},
 };
-const Rule kLogicalNameRules[] = {{"Description", 1, 57}};
-const Rule kHardwareRules[] = {{"Description", 1, 46}, {"ResourceDesc", 5, 47}};
-const Rule kClassRules[] = {{"Description", 1, 61}, {"SimulationVInstr", 5, 62}};
+constexpr Rule kLogicalNameRules[] = {{"Description", 1, 57}};
+constexpr Rule kHardwareRules[] = {{"Description", 1, 46}, {"ResourceDesc", 5, 47}};
+constexpr Rule kClassRules[] = {{"Description", 1, 61}, {"SimulationVInstr", 5, 62}};
 
-// Key names match exactly, case included. Lengths and first letters tell most names apart
-// before a whole comparison.
+// Texts of one length alike, compared by words that may overlap: key names are short.
+template <typename Word>
+bool SameWord(const char* a, const char* b) {
+    Word x;
+    Word y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+}
+
+bool SameBytes(const char* a, const char* b, std::size_t size) {
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8) {
+            if (!SameWord<std::uint64_t>(a + at, b + at))
+                return false;
+        }
+        return SameWord<std::uint64_t>(a + size - 8, b + size - 8);
+    }
+    if (size >= 4)
+        return SameWord<std::uint32_t>(a, b) && SameWord<std::uint32_t>(a + size - 4, b + size - 4);
+    for (std::size_t at = 0; at < size; ++at) {
+        if (a[at] != b[at])
+            return false;
+    }
+    return true;
+}
+
+// A rule table's names, open addressed by length and first and last letters: each slot 0
+// (free) or 1 + the position of its rule.
+constexpr std::size_t kRuleSlots = 64;
+using RuleSlots = std::array<std::uint8_t, kRuleSlots>;
+
+constexpr std::size_t RuleSlot(std::string_view name) {
+    return (name.size() * 7 + static_cast<unsigned char>(name.front()) * 3 +
+            static_cast<unsigned char>(name.back())) %
+           kRuleSlots;
+}
+
 template <std::size_t N>
-const Rule* FindRule(const Rule (&rules)[N], std::string_view name) {
-    for (const Rule& rule : rules) {
-        if (name.size() == rule.name.size() && name.front() == rule.name.front() &&
-            name == rule.name) {
+constexpr RuleSlots IndexRules(const Rule (&rules)[N]) {
+    static_assert(N < kRuleSlots / 2);
+    RuleSlots slots{};
+    for (std::size_t i = 0; i < N; ++i) {
+        std::size_t slot = RuleSlot(rules[i].name);
+        while (slots[slot])
+            slot = (slot + 1) % kRuleSlots;
+        slots[slot] = static_cast<std::uint8_t>(i + 1);
+    }
+    return slots;
+}
+
+constexpr RuleSlots kInstrumentSlots = IndexRules(kInstrumentRules);
+constexpr RuleSlots kDriverSlots = IndexRules(kDriverRules);
+constexpr RuleSlots kLogicalNameSlots = IndexRules(kLogicalNameRules);
+constexpr RuleSlots kHardwareSlots = IndexRules(kHardwareRules);
+constexpr RuleSlots kClassSlots = IndexRules(kClassRules);
+
+// Key names match exactly, case included; name is not empty.
+template <std::size_t N>
+const Rule* FindRule(const Rule (&rules)[N], const RuleSlots& slots, std::string_view name) {
+    for (std::size_t slot = RuleSlot(name); slots[slot]; slot = (slot + 1) % kRuleSlots) {
+        const Rule& rule = rules[slots[slot] - 1];
+        if (name.size() == rule.name.size() &&
+            SameBytes(name.data(), rule.name.data(), name.size())) {
             return &rule;
         }
     }
@@ -142,10 +190,14 @@ void Key::rawData(const std::string& line) {
 }
 
 void Key::Point(std::string_view line) {
+    Point(line, line.find(';'), line.find('='));
+}
+
+void Key::Point(std::string_view line, std::size_t semicolon, std::size_t equals) {
     line_ = line.data();
     rawLength_ = Offset(line.size());
     ownValue_ = false;
-    Parse();
+    Parse(semicolon, equals);
     if (texts_)
         Refresh();
 }
@@ -174,56 +226,77 @@ void Key::Value(const std::string& value) {
 
 void Key::Parse() {
     const std::string_view line = RawView();
+    Parse(line.find(';'), line.find('='));
+}
+
+void Key::Parse(std::size_t firstSemicolon, std::size_t firstEquals) {
+    constexpr std::size_t npos = std::string_view::npos;
+    const char* const line = line_;
+    const std::size_t size = rawLength_;
+    // Blanks (code 32) only are trimmed: a tab belongs to the name or value it touches.
+    const auto skipBlanks = [line](std::size_t from, std::size_t end) {
+        while (from < end && line[from] == ' ')
+            ++from;
+        return from;
+    };
+    const auto trimBlanks = [line](std::size_t from, std::size_t end) {
+        while (end > from && line[end - 1] == ' ')
+            --end;
+        return end;
+    };
+    // The first "=" before the first ";".
+    const std::size_t equals = firstEquals < firstSemicolon ? firstEquals : npos;
     // A ";" between the quotes of a quoted value is part of the value: the comment is
     // looked for after the closing quote.
     std::size_t commentFrom = 0;
-    // The first ";" and the first "=" before it.
-    const std::size_t firstSemicolon = line.find(';');
-    const std::size_t equals = line.substr(0, firstSemicolon).find('=');
-    if (equals != std::string_view::npos && equals < firstSemicolon &&
-        !TrimBlanks(line.substr(0, equals)).empty()) {
-        const auto valueStart = line.find_first_not_of(' ', equals + 1);
-        if (valueStart != std::string_view::npos && line[valueStart] == '"') {
-            const auto closing = line.find('"', valueStart + 1);
-            if (closing != std::string_view::npos)
-                commentFrom = closing + 1;
+    if (equals != npos && skipBlanks(0, equals) < equals) {
+        const std::size_t valueStart = skipBlanks(equals + 1, size);
+        if (valueStart < size && line[valueStart] == '"') {
+            const void* closing = std::memchr(line + valueStart + 1, '"', size - valueStart - 1);
+            if (closing)
+                commentFrom =
+                    static_cast<std::size_t>(static_cast<const char*>(closing) - line) + 1;
         }
     }
 
-    std::string_view text;
-    const auto semicolon =
-        firstSemicolon >= commentFrom ? firstSemicolon : line.find(';', commentFrom);
-    if (semicolon != std::string_view::npos) {
+    std::size_t semicolon = firstSemicolon;
+    if (firstSemicolon < commentFrom) {
+        const void* found = std::memchr(line + commentFrom, ';', size - commentFrom);
+        semicolon = found ? static_cast<std::size_t>(static_cast<const char*>(found) - line) : npos;
+    }
+    std::size_t textEnd = size;
+    if (semicolon != npos) {
         commentColumn_ = static_cast<std::int32_t>(semicolon + 1);
         commentAt_ = Offset(semicolon);
-        commentLength_ = Offset(line.size() - semicolon);
-        text = TrimBlanks(line.substr(0, semicolon));
+        commentLength_ = Offset(size - semicolon);
+        textEnd = semicolon;
     } else {
         commentColumn_ = 0;
         commentAt_ = rawLength_;
         commentLength_ = 0;
-        text = TrimBlanks(line);
     }
-
-    // The text holds the first "=" of the line when that stands before the comment.
-    const std::size_t split = equals != std::string_view::npos && equals < semicolon
-                                  ? equals - static_cast<std::size_t>(text.data() - line.data())
-                                  : std::string_view::npos;
-    if (split == std::string_view::npos || split == 0) {
+    // The text before the comment, trimmed, holds the first "=" of the line when that
+    // stands before the comment; "=" is no blank, so it stands inside the trimmed text.
+    const std::size_t textFrom = skipBlanks(0, textEnd);
+    textEnd = trimBlanks(textFrom, textEnd);
+    if (equals == npos || equals >= semicolon || equals == textFrom) {
         nameAt_ = valueAt_ = 0;
         nameLength_ = valueLength_ = 0;
         quoted_ = false;
         return;
     }
-    const std::string_view name = TrimBlanks(text.substr(0, split));
-    std::string_view value = TrimBlanks(text.substr(split + 1));
-    quoted_ = value.size() >= 2 && value.front() == '"' && value.back() == '"';
-    if (quoted_)
-        value = value.substr(1, value.size() - 2);
-    nameAt_ = Offset(name.data() - line_);
-    nameLength_ = Offset(name.size());
-    valueAt_ = value.empty() ? 0 : Offset(value.data() - line_);
-    valueLength_ = Offset(value.size());
+    const std::size_t nameEnd = trimBlanks(textFrom, equals);
+    std::size_t valueFrom = skipBlanks(equals + 1, textEnd);
+    std::size_t valueEnd = textEnd;
+    quoted_ = valueEnd - valueFrom >= 2 && line[valueFrom] == '"' && line[valueEnd - 1] == '"';
+    if (quoted_) {
+        ++valueFrom;
+        --valueEnd;
+    }
+    nameAt_ = Offset(textFrom);
+    nameLength_ = Offset(nameEnd - textFrom);
+    valueAt_ = valueFrom == valueEnd ? 0 : Offset(valueFrom);
+    valueLength_ = Offset(valueEnd - valueFrom);
 }
 
 void Key::ValueType(std::int32_t type) {
@@ -269,26 +342,26 @@ bool Key::Classify(std::int32_t kind) {
     std::int32_t freeContext = 0;
     switch (kind) {
         case Kind_VInstr:
-            rule = FindRule(kInstrumentRules, name);
+            rule = FindRule(kInstrumentRules, kInstrumentSlots, name);
             freeContext = 20;
             break;
         case Kind_Driver:
-            rule = FindRule(kDriverRules, name);
+            rule = FindRule(kDriverRules, kDriverSlots, name);
             freeContext = 34;
             break;
         case Kind_LogicalName:
-            rule = FindRule(kLogicalNameRules, name);
+            rule = FindRule(kLogicalNameRules, kLogicalNameSlots, name);
             freeContext = 19;
             break;
         case Kind_Hardware:
-            rule = FindRule(kHardwareRules, name);
+            rule = FindRule(kHardwareRules, kHardwareSlots, name);
             freeContext = 36;
             break;
         case Kind_DefaultSetup:
             freeContext = 37;
             break;
         case Kind_Class:
-            rule = FindRule(kClassRules, name);
+            rule = FindRule(kClassRules, kClassSlots, name);
             freeContext = 35;
             break;
         case Kind_IviLogicalNames:

@@ -57,10 +57,10 @@ void* SectionRoom::Allocate(std::size_t size, std::size_t alignment) {
     return chunks_.back().get() + at;
 }
 
-void KeyBlock::File(const std::shared_ptr<KeyBlock>& block, Section& section, std::string_view line,
+void KeyBlock::File(const std::shared_ptr<KeyBlock>& block, Section& section, const Line& line,
                     NamesSeen& seen) {
     Key& key = block->Free();
-    key.Point(line);
+    key.Point(line.text, line.semicolon, line.equals);
     KeyCollection& keys = section.Keys();
     // A line without a name is never found; one whose name was not seen is new.
     if (const std::string_view name = key.NameView(); !name.empty()) {
@@ -69,7 +69,7 @@ void KeyBlock::File(const std::shared_ptr<KeyBlock>& block, Section& section, st
                 // Found without regard to case, so the index needs no news of the name.
                 Key& held = *keys.Item(existing);
                 held.dirty_ = false;
-                held.Point(line);
+                held.Point(line.text, line.semicolon, line.equals);
                 return;
             }
         }

@@ -49,11 +49,17 @@ class KeyBlock {
 
     std::string_view Text() const { return text_; }
 
-    // Files a line of Text() into the section as Section::AddKeys does: the later line of a
-    // name replaces the earlier one's line in place.
+    // A line of Text() with the positions of its first ";" and its first "=", or npos.
+    struct Line {
+        std::string_view text;
+        std::size_t semicolon = std::string_view::npos;
+        std::size_t equals = std::string_view::npos;
+    };
+    // Files a line into the section as Section::AddKeys does: the later line of a name
+    // replaces the earlier one's line in place.
     // seen: the names filed into the section so far.
-    static void File(const std::shared_ptr<KeyBlock>& block, Section& section,
-                     std::string_view line, NamesSeen& seen);
+    static void File(const std::shared_ptr<KeyBlock>& block, Section& section, const Line& line,
+                     NamesSeen& seen);
 
   private:
     // A key not yet handed out; it stays free until Take.

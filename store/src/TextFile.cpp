@@ -1,6 +1,9 @@
 #include "TextFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "KeyBlock.h"
@@ -33,17 +36,81 @@ bool SameFile(const std::string& a, const std::string& b) {
     return !ec1 && !ec2 && pa == pb;
 }
 
+namespace {
+
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+
+constexpr std::uint64_t EveryByte(char c) {
+    return 0x0101010101010101ull * static_cast<unsigned char>(c);
+}
+
+// The high bit of each byte of x that is zero, and no other bit.
+std::uint64_t ZeroBytes(std::uint64_t x) {
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// The position of the first byte whose high bit is set in a mask of ZeroBytes.
+std::size_t FirstByte(std::uint64_t bytes) {
+    return static_cast<std::size_t>(std::countr_zero(bytes)) / 8;
+}
+
+}  // namespace
+
 bool LineReader::Next(std::string_view& line) {
+    std::size_t semicolon;
+    std::size_t equals;
+    return Next(line, semicolon, equals);
+}
+
+bool LineReader::Next(std::string_view& line, std::size_t& semicolon, std::size_t& equals) {
     if (pos_ >= text_.size())
         return false;
-    const auto end = text_.find('\r', pos_);
-    if (end == std::string_view::npos) {
+    constexpr std::size_t npos = std::string_view::npos;
+    const char* const from = text_.data() + pos_;
+    const std::size_t left = text_.size() - pos_;
+    semicolon = equals = npos;
+    // One pass finds the CR that ends the line and the marks before it: eight bytes at a
+    // time, then byte by byte.
+    std::size_t end = npos;
+    std::size_t at = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; at + 8 <= left; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from + at, 8);
+            const std::uint64_t cr = ZeroBytes(word ^ EveryByte('\r'));
+            // The bytes before the first CR.
+            const std::uint64_t inLine = cr ? ((cr & -cr) >> 7) - 1 : ~std::uint64_t{0};
+            if (semicolon == npos) {
+                if (const std::uint64_t found = ZeroBytes(word ^ EveryByte(';')) & inLine)
+                    semicolon = at + FirstByte(found);
+            }
+            if (equals == npos) {
+                if (const std::uint64_t found = ZeroBytes(word ^ EveryByte('=')) & inLine)
+                    equals = at + FirstByte(found);
+            }
+            if (cr) {
+                end = at + FirstByte(cr);
+                break;
+            }
+        }
+    }
+    for (; end == npos && at < left; ++at) {
+        const char c = from[at];
+        if (c == '\r') {
+            end = at;
+        } else if (c == ';' && semicolon == npos) {
+            semicolon = at;
+        } else if (c == '=' && equals == npos) {
+            equals = at;
+        }
+    }
+    if (end == npos) {
         line = text_.substr(pos_);
         pos_ = text_.size();
         return true;
     }
-    line = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
+    line = text_.substr(pos_, end);
+    pos_ += end + 1;
     if (pos_ < text_.size() && text_[pos_] == '\n')
         ++pos_;
     return true;
@@ -58,21 +125,23 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
         return false;
     const auto block = std::make_shared<KeyBlock>(std::move(text));
     LineReader lines(block->Text());
-    std::string_view line;
-    lines.Next(line);
+    KeyBlock::Line line;
+    lines.Next(line.text, line.semicolon, line.equals);
     // The lines before the first header, if any, form a section without a name.
-    bool named = IsSectionHeader(line);
-    std::string_view header = line;
+    bool named = IsSectionHeader(line.text);
+    std::string_view header = line.text;
     // A section's lines are gathered first, so that its keys are filed into room made once.
-    std::vector<std::string_view> body;
+    std::vector<KeyBlock::Line> body;
     if (!named)
         body.push_back(line);
     std::vector<SectionCollection::Named> read;
     NamesSeen seen;
     const auto room = std::make_shared<SectionRoom>();
     for (bool more = true; more;) {
-        while ((more = lines.Next(line)) && !IsSectionHeader(line))
+        while ((more = lines.Next(line.text, line.semicolon, line.equals)) &&
+               !IsSectionHeader(line.text)) {
             body.push_back(line);
+        }
         auto section =
             std::allocate_shared<Section>(SectionRoomAllocator<Section>(room), room.get());
         const std::string_view name =
@@ -81,14 +150,14 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
             section->SetName(name);
         section->Keys().Reserve(body.size());
         seen.Clear();
-        for (const std::string_view held : body)
+        for (const KeyBlock::Line& held : body)
             KeyBlock::File(block, *section, held, seen);
         body.clear();
         if (each)
             each(*section);
         read.push_back({std::move(section), std::string(name), SectionCollection::NameHash(name)});
         named = true;
-        header = line;
+        header = line.text;
     }
     // A name filed already fails the read.
     return sections.AddNamed(read);

@@ -30,6 +30,8 @@ class LineReader {
   public:
     explicit LineReader(std::string_view text) : text_(text) {}
     bool Next(std::string_view& line);
+    // The same, with the positions in the line of its first ";" and its first "=", or npos.
+    bool Next(std::string_view& line, std::size_t& semicolon, std::size_t& equals);
 
   private:
     std::string_view text_;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 
 #include "StoreTesting.h"
 #include "com/HResult.h"
@@ -357,4 +358,50 @@ TEST_F(IviConfigTest, KeysReadOutliveTheirStoreAndMoveToOtherSections) {
     std::string out;
     moved.Save(out);
     EXPECT_EQ(out, "[VInstr->C]\r\nDESCRIPTION=\"three\"\r\nSpy=0   ;x\r\n");
+}
+
+TEST_F(IviConfigTest, LinesReadFromAFileParseAsLinesFiledOneByOne) {
+    // Lines of the characters that matter to parsing, of lengths around eight-byte steps,
+    // a few to a section; the last ends the file without a line end.
+    std::mt19937 random(21);
+    const std::string alphabet = " ;=\"ab\t[]\n";
+    constexpr int kSections = 300;
+    constexpr int kLines = 10;
+    std::vector<store::Section> filed(kSections);
+    std::string text;
+    for (int i = 0; i < kSections; ++i) {
+        text += "[S" + std::to_string(i) + "]";
+        for (int j = 0; j < kLines; ++j) {
+            std::string line(random() % 41, ' ');
+            for (char& c : line)
+                c = alphabet[random() % alphabet.size()];
+            // A header would start a section, an LF first would join the line end before it,
+            // and the file's last line is no line when it is empty.
+            const bool header = line.size() >= 2 && line.front() == '[' && line.back() == ']';
+            if (header || line.starts_with('\n') || line.empty())
+                line.insert(0, "x");
+            filed[static_cast<std::size_t>(i)].AddKeys(line);
+            text += "\r\n" + line;
+        }
+        if (i + 1 < kSections)
+            text += "\r\n";
+    }
+    IviConfig ivi;
+    ivi.IniFile(machine.WriteC("cfg/ivi.ini", text));
+    ASSERT_EQ(ivi.Sections().Count(), kSections);
+    for (int i = 0; i < kSections; ++i) {
+        const store::KeyCollection& read = ivi.Sections().Item(i + 1)->Keys();
+        const store::KeyCollection& made = filed[static_cast<std::size_t>(i)].Keys();
+        ASSERT_EQ(read.Count(), made.Count());
+        for (std::int32_t k = 1; k <= read.Count(); ++k) {
+            const store::Key& a = *read.Item(k);
+            const store::Key& b = *made.Item(k);
+            ASSERT_EQ(a.rawData(), b.rawData());
+            EXPECT_EQ(a.Name(), b.Name()) << a.rawData();
+            EXPECT_EQ(a.Value(), b.Value()) << a.rawData();
+            EXPECT_EQ(a.Comment(), b.Comment()) << a.rawData();
+            EXPECT_EQ(a.CommentColumn(), b.CommentColumn()) << a.rawData();
+            EXPECT_EQ(a.Quoted(), b.Quoted()) << a.rawData();
+        }
+    }
 }

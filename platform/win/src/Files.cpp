@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -131,23 +132,30 @@ std::optional<std::string> ReadTextFile(const fs::path& path, FileReadFailure* f
         return fail(FileReadFailure::NotRegular);
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxTextFileSize)
         return fail(FileReadFailure::TooLarge);
+    // Read straight into the text; the byte of room past the size finds the end without
+    // growing the text.
+    const auto size = static_cast<std::size_t>(info.st_size);
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
+    bytes.reserve(size + 1);
+    bytes.resize(size);
+    std::size_t got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        // The file may grow while it is read.
+        if (got == bytes.size())
+            bytes.resize(std::max(bytes.capacity(), got + 65536));
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return fail(FileReadFailure::Unreadable);
         if (n == 0)
             break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        // The file may grow while it is read.
-        if (bytes.size() > kMaxTextFileSize)
+        got += static_cast<std::size_t>(n);
+        if (got > kMaxTextFileSize)
             return fail(FileReadFailure::TooLarge);
     }
     ::close(fd);
+    bytes.resize(got);
     return bytes;
 }
 

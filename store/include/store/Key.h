@@ -3,6 +3,7 @@
 // comment at its old column; a derived key (value type 7) is shown but never written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -111,11 +112,14 @@ class Key {
 
     const std::string& Made(Text which, std::string_view text) const;
     Texts& Strings() const;
-    // Takes a line that stays unchanged while the key points at it, and parses it.
+    // Takes a line that stays unchanged while the key points at it, and parses it; the
+    // positions of its first ";" and its first "=" (npos for none) when they are known.
     void Point(std::string_view line);
+    void Point(std::string_view line, std::size_t semicolon, std::size_t equals);
     // Takes a copy of the line and parses it.
     void Own(std::string_view line);
     void Parse();
+    void Parse(std::size_t firstSemicolon, std::size_t firstEquals);
     // Brings the strings made already up to date with the texts.
     void Refresh();
     std::string ChangedLine(Layout* layout = nullptr) const;
