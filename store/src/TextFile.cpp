@@ -125,23 +125,30 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
         return false;
     const auto block = std::make_shared<KeyBlock>(std::move(text));
     LineReader lines(block->Text());
-    KeyBlock::Line line;
-    lines.Next(line.text, line.semicolon, line.equals);
-    // The lines before the first header, if any, form a section without a name.
-    bool named = IsSectionHeader(line.text);
-    std::string_view header = line.text;
     // A section's lines are gathered first, so that its keys are filed into room made once.
+    // Each line is read into the end of the list, so that it is never copied; a header or
+    // the end of the text is taken off again.
     std::vector<KeyBlock::Line> body;
-    if (!named)
-        body.push_back(line);
+    const auto next = [&] {
+        KeyBlock::Line& line = body.emplace_back();
+        return lines.Next(line.text, line.semicolon, line.equals) && !IsSectionHeader(line.text);
+    };
+    // The lines before the first header, if any, form a section without a name.
+    next();
+    bool named = IsSectionHeader(body.back().text);
+    std::string_view header = body.back().text;
+    if (named)
+        body.pop_back();
     std::vector<SectionCollection::Named> read;
     NamesSeen seen;
     const auto room = std::make_shared<SectionRoom>();
     for (bool more = true; more;) {
-        while ((more = lines.Next(line.text, line.semicolon, line.equals)) &&
-               !IsSectionHeader(line.text)) {
-            body.push_back(line);
+        while (next()) {
         }
+        // The header of the next section, or an empty line when the text ended.
+        const std::string_view nextHeader = body.back().text;
+        more = IsSectionHeader(nextHeader);
+        body.pop_back();
         auto section =
             std::allocate_shared<Section>(SectionRoomAllocator<Section>(room), room.get());
         const std::string_view name =
@@ -157,7 +164,7 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
             each(*section);
         read.push_back({std::move(section), std::string(name), SectionCollection::NameHash(name)});
         named = true;
-        header = line.text;
+        header = nextHeader;
     }
     // A name filed already fails the read.
     return sections.AddNamed(read);
