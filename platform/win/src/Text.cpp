@@ -1,6 +1,9 @@
 #include "win/Text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace win {
 
@@ -18,7 +21,23 @@ std::string UpperAscii(std::string_view s) {
 
 int CompareText(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight folded bytes at a time; the first that differs is the lowest.
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t x;
+            std::uint64_t y;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            x = FoldAscii8(x);
+            y = FoldAscii8(y);
+            if (x != y) {
+                const int shift = std::countr_zero(x ^ y) / 8 * 8;
+                return ((x >> shift) & 0xFF) < ((y >> shift) & 0xFF) ? -1 : 1;
+            }
+        }
+    }
+    for (; i < n; ++i) {
         const auto ca = static_cast<unsigned char>(ToLowerAscii(a[i]));
         const auto cb = static_cast<unsigned char>(ToLowerAscii(b[i]));
         if (ca != cb)
