@@ -54,12 +54,6 @@ std::size_t FirstByte(std::uint64_t bytes) {
     return static_cast<std::size_t>(std::countr_zero(bytes)) / 8;
 }
 
-// value when take, else keep; without a branch, which would be mispredicted on most lines.
-std::size_t Choose(bool take, std::size_t value, std::size_t keep) {
-    const std::size_t mask = 0 - static_cast<std::size_t>(take);
-    return (value & mask) | (keep & ~mask);
-}
-
 }  // namespace
 
 bool LineReader::Next(std::string_view& line) {
@@ -68,16 +62,15 @@ bool LineReader::Next(std::string_view& line) {
     return Next(line, semicolon, equals);
 }
 
-bool LineReader::Next(std::string_view& line, std::size_t& semicolonAt, std::size_t& equalsAt) {
+bool LineReader::Next(std::string_view& line, std::size_t& semicolon, std::size_t& equals) {
     if (pos_ >= text_.size())
         return false;
     constexpr std::size_t npos = std::string_view::npos;
     const char* const from = text_.data() + pos_;
     const std::size_t left = text_.size() - pos_;
-    std::size_t semicolon = npos;
-    std::size_t equals = npos;
+    semicolon = equals = npos;
     // One pass finds the CR that ends the line and the marks before it: eight bytes at a
-    // time, choosing without branches, then byte by byte.
+    // time, then byte by byte.
     std::size_t end = npos;
     std::size_t at = 0;
     if constexpr (std::endian::native == std::endian::little) {
@@ -85,13 +78,16 @@ bool LineReader::Next(std::string_view& line, std::size_t& semicolonAt, std::siz
             std::uint64_t word;
             std::memcpy(&word, from + at, 8);
             const std::uint64_t cr = ZeroBytes(word ^ EveryByte('\r'));
-            // The bytes before the first CR: all of them without one.
-            const std::uint64_t inLine = ((cr & -cr) >> 7) - 1;
-            const std::uint64_t semicolons = ZeroBytes(word ^ EveryByte(';')) & inLine;
-            const std::uint64_t equalses = ZeroBytes(word ^ EveryByte('=')) & inLine;
-            semicolon = Choose((semicolon == npos) & (semicolons != 0), at + FirstByte(semicolons),
-                               semicolon);
-            equals = Choose((equals == npos) & (equalses != 0), at + FirstByte(equalses), equals);
+            // The bytes before the first CR.
+            const std::uint64_t inLine = cr ? ((cr & -cr) >> 7) - 1 : ~std::uint64_t{0};
+            if (semicolon == npos) {
+                if (const std::uint64_t found = ZeroBytes(word ^ EveryByte(';')) & inLine)
+                    semicolon = at + FirstByte(found);
+            }
+            if (equals == npos) {
+                if (const std::uint64_t found = ZeroBytes(word ^ EveryByte('=')) & inLine)
+                    equals = at + FirstByte(found);
+            }
             if (cr) {
                 end = at + FirstByte(cr);
                 break;
@@ -108,8 +104,6 @@ bool LineReader::Next(std::string_view& line, std::size_t& semicolonAt, std::siz
             equals = at;
         }
     }
-    semicolonAt = semicolon;
-    equalsAt = equals;
     if (end == npos) {
         line = text_.substr(pos_);
         pos_ = text_.size();
