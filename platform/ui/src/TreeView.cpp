@@ -300,6 +300,7 @@ TreeView::TreeView() : nodes_(*this) {
 
 void TreeView::ImageList(const std::shared_ptr<ui::ImageList>& value) {
     imageList_ = value;
+    checkedImages_.clear();
     Touch();
 }
 
@@ -332,9 +333,19 @@ void TreeView::CheckImage(const std::string& image) const {
         return;
     if (!imageList_)
         throw Error(ErrorNumber::NoImageList, TypeName());
-    if (!imageList_->ListImages().Exists(image)) {
-        throw Error(ErrorNumber::ElementNotFound, TypeName());
+    const auto& images = imageList_->ListImages();
+    if (images.Revision() != checkedRevision_) {
+        checkedRevision_ = images.Revision();
+        checkedImages_.clear();
+    } else if (std::find(checkedImages_.begin(), checkedImages_.end(), image) !=
+               checkedImages_.end()) {
+        return;
     }
+    if (!images.Exists(image))
+        throw Error(ErrorNumber::ElementNotFound, TypeName());
+    constexpr std::size_t kKept = 16;
+    if (checkedImages_.size() < kKept)
+        checkedImages_.push_back(image);
 }
 
 void TreeView::Forget(Node* node) {

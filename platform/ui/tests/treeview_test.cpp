@@ -121,6 +121,12 @@ TEST_F(TreeFixture, NodesKeysPathsAndImages) {
     tree->ImageList(images);
     EXPECT_EQ(number([&] { nodes.Add("", 0, "c", "C", "Open"); }), 35601);
     EXPECT_EQ(nodes.Add("", 0, "c", "C", "Close").Image(), "Close");
+    // An image once found is looked for again after the list changed.
+    images->ListImages().Remove("Close");
+    EXPECT_EQ(number([&] { nodes.Add("", 0, "d", "D", "Close"); }), 35601);
+    EXPECT_EQ(number([&] { N("c").Image("close"); }), 35601);
+    images->ListImages().Add("CLOSE", ui::Picture{});
+    N("c").Image("close");
 
     user.Click(N("root"));
     nodes.Remove("root");  // with everything below it

@@ -23,7 +23,7 @@ int CompareText(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        // Eight folded bytes at a time; the first that differs is the lowest.
+        // Eight bytes at a time, folded; the first byte that differs decides.
         for (; i + 8 <= n; i += 8) {
             std::uint64_t x;
             std::uint64_t y;
@@ -32,7 +32,7 @@ int CompareText(std::string_view a, std::string_view b) {
             x = FoldAscii8(x);
             y = FoldAscii8(y);
             if (x != y) {
-                const int shift = std::countr_zero(x ^ y) / 8 * 8;
+                const int shift = std::countr_zero(x ^ y) & ~7;
                 return ((x >> shift) & 0xFF) < ((y >> shift) & 0xFF) ? -1 : 1;
             }
         }

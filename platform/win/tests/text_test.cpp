@@ -18,28 +18,31 @@ TEST(Text, FoldsAsciiOnly) {
     EXPECT_TRUE(win::EndsWithText("x.DLL", ".dll"));
 }
 
-TEST(Text, ComparesLongTextsAsByteByByte) {
-    // Letters of both cases and the signs between "Z" and "a", at every position of texts
-    // longer than the eight bytes compared at once.
-    const std::string alphabet = "aAzZ[_`{\x80\xFF";
-    std::mt19937 random(7);
-    const auto text = [&] {
-        std::string t(random() % 20, 'x');
-        for (char& c : t)
-            c = random() % 4 ? 'K' : alphabet[random() % alphabet.size()];
-        return t;
+// The ordering read eight bytes at a time gives what comparing byte by byte gives, around
+// the letters' edges, past 127 and at every length.
+TEST(Text, CompareTextOrdersAsBytesFolded) {
+    const auto reference = [](std::string_view a, std::string_view b) {
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            const auto ca = static_cast<unsigned char>(win::ToLowerAscii(a[i]));
+            const auto cb = static_cast<unsigned char>(win::ToLowerAscii(b[i]));
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
     };
-    const auto folded = [](std::string t) {
-        std::transform(t.begin(), t.end(), t.begin(), win::ToLowerAscii);
-        return t;
-    };
+    const std::string alphabet = "@AZ[`az{0_\x7F\x80\xC1\xE1\xFF";
+    std::mt19937 random(21);
     for (int i = 0; i < 20000; ++i) {
-        const std::string a = text();
-        const std::string b = text();
-        const std::string fa = folded(a);
-        const std::string fb = folded(b);
-        // std::string compares its chars as unsigned.
-        const int expected = fa < fb ? -1 : fb < fa ? 1 : 0;
-        ASSERT_EQ(win::CompareText(a, b), expected) << a << " " << b;
+        std::string a(random() % 20, ' ');
+        for (char& c : a)
+            c = alphabet[random() % alphabet.size()];
+        // b shares a start with a, in either case, and goes on differently.
+        std::string b = a.substr(0, random() % (a.size() + 1));
+        if (random() % 2)
+            b = win::UpperAscii(b);
+        for (auto extra = random() % 12; extra > 0; --extra)
+            b += alphabet[random() % alphabet.size()];
+        ASSERT_EQ(win::CompareText(a, b), reference(a, b)) << a << " / " << b;
+        ASSERT_EQ(win::CompareText(b, a), reference(b, a)) << b << " / " << a;
     }
 }

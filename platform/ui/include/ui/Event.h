@@ -4,6 +4,8 @@
 // handlers, or destroy the object that owns the event, while it runs.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -27,6 +29,17 @@ class Event {
     bool HasHandlers() const { return !handlers_.empty(); }
 
     void Raise(Args... args) const {
+        // The copy of a few handlers stays off the heap: events are raised once a node.
+        constexpr std::size_t kFew = 4;
+        if (handlers_.size() <= kFew) {
+            std::array<std::shared_ptr<Handler>, kFew> copy;
+            const std::size_t count = handlers_.size();
+            for (std::size_t i = 0; i < count; ++i)
+                copy[i] = handlers_[i].handler;
+            for (std::size_t i = 0; i < count; ++i)
+                (*copy[i])(args...);
+            return;
+        }
         const std::vector<Slot> copy = handlers_;
         for (const Slot& s : copy)
             (*s.handler)(args...);

@@ -45,6 +45,7 @@ class KeyedList {
         if (!key.empty() && keys_.count(key))
             throw Error(ErrorNumber::KeyNotUnique, source_);
         item->key_ = key;
+        ++revision_;
         items_.insert(items_.begin() + (at - 1), item);
         if (!key.empty())
             keys_[key] = item.get();
@@ -70,9 +71,12 @@ class KeyedList {
     void Remove(int index) { Erase(&Item(index)); }
     void Remove(const std::string& key) { Erase(&Item(key)); }
     void Clear() {
+        ++revision_;
         items_.clear();
         keys_.clear();
     }
+    // Changes with every change of the keys filed.
+    std::uint64_t Revision() const { return revision_; }
     // Gives an item a new key (35602 when another has it).
     void Rekey(T& item, const std::string& key) {
         if (key == item.key_)
@@ -82,6 +86,7 @@ class KeyedList {
             if (other && other != &item)
                 throw Error(ErrorNumber::KeyNotUnique, source_);
         }
+        ++revision_;
         if (!item.key_.empty())
             keys_.erase(item.key_);
         item.key_ = key;
@@ -97,6 +102,7 @@ class KeyedList {
 
   private:
     void Erase(T* item) {
+        ++revision_;
         if (!item->key_.empty())
             keys_.erase(item->key_);
         std::erase_if(items_, [item](const auto& p) { return p.get() == item; });
@@ -111,6 +117,7 @@ class KeyedList {
     std::string source_;
     std::vector<std::shared_ptr<T>> items_;
     std::map<std::string, T*, win::TextLess> keys_;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace ui

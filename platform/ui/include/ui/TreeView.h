@@ -165,6 +165,10 @@ class TreeView : public Control {
     Node* selected_ = nullptr;
     std::function<Node*(float, float)> hitTester_;
     std::uint64_t lastNodeId_ = 0;
+    // The image keys CheckImage found in the image list at that revision of its keys: a
+    // tree draws few images many times.
+    mutable std::uint64_t checkedRevision_ = 0;
+    mutable std::vector<std::string> checkedImages_;
 };
 
 }  // namespace ui

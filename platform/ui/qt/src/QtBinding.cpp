@@ -641,51 +641,53 @@ class NodeModel : public QAbstractItemModel {
         std::vector<QModelIndex> expanded;  // the expanded nodes that have children
         QModelIndex current;                // the selected node's row
     };
-    // Takes the tree's shape anew: the roots, then depth first, each node's children as
-    // one block of rows followed by what lies below each of them. A node is read when its
-    // row is made and again soon after, when its children are, so it is read from the
-    // cache the second time.
+    // Takes the tree's shape anew.
     Drawn Load(const ui::TreeView& tree) {
         beginResetModel();
         rows_.clear();
         icons_.clear();
         images_ = tree.ImageList();
-        rows_.reserve(static_cast<std::size_t>(tree.Nodes().Count()));
-        // The nodes whose children are still to be filed, the next one last.
-        std::vector<std::pair<const ui::Node*, int>> pending;
+        std::vector<const ui::Node*> nodes;
         const auto add = [&](const std::vector<ui::Node*>& children, int parent) {
-            const int first = static_cast<int>(rows_.size());
             for (std::size_t i = 0; i < children.size(); ++i) {
                 if (i + 4 < children.size())
                     __builtin_prefetch(children[i + 4]);
-                const ui::Node* child = children[i];
-                // Its list of children, wanted when its own block is filed.
-                __builtin_prefetch(&child->ChildNodes());
-                rows_.push_back({child->Id(), parent, static_cast<int>(i), 0, 0});
+                rows_.push_back({children[i]->Id(), parent, static_cast<int>(i), 0, 0});
+                nodes.push_back(children[i]);
             }
-            for (std::size_t i = children.size(); i-- > 0;)
-                pending.emplace_back(children[i], first + static_cast<int>(i));
         };
+        const std::size_t count = static_cast<std::size_t>(tree.Nodes().Count());
+        rows_.reserve(count);
+        nodes.reserve(count);
         add(tree.Nodes().Roots(), -1);
         roots_ = static_cast<int>(rows_.size());
         const ui::Node* selected = tree.SelectedItem();
         std::vector<int> expanded;
         int current = -1;
-        while (!pending.empty()) {
-            if (pending.size() > 4)
-                __builtin_prefetch(pending[pending.size() - 5].first->ChildNodes().data());
-            const auto [node, at] = pending.back();
-            pending.pop_back();
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            // The nodes lie apart on the heap, so they are loaded ahead in three steps: a
+            // node's list of children twelve rows ahead, the list's items six rows ahead,
+            // and the first children themselves two rows ahead (their rows are made here).
+            if (i + 12 < nodes.size())
+                __builtin_prefetch(&nodes[i + 12]->ChildNodes());
+            if (i + 6 < nodes.size())
+                __builtin_prefetch(nodes[i + 6]->ChildNodes().data());
+            if (i + 2 < nodes.size()) {
+                const auto& later = nodes[i + 2]->ChildNodes();
+                for (std::size_t k = 0; k < later.size() && k < 4; ++k)
+                    __builtin_prefetch(later[k]);
+            }
+            const ui::Node* node = nodes[i];
             if (node == selected)
-                current = at;
+                current = static_cast<int>(i);
             const auto& children = node->ChildNodes();
             if (children.empty())
                 continue;
             if (node->Expanded())
-                expanded.push_back(at);
-            rows_[static_cast<std::size_t>(at)].firstChild = static_cast<int>(rows_.size());
-            rows_[static_cast<std::size_t>(at)].children = static_cast<int>(children.size());
-            add(children, at);
+                expanded.push_back(static_cast<int>(i));
+            rows_[i].firstChild = static_cast<int>(rows_.size());
+            rows_[i].children = static_cast<int>(children.size());
+            add(children, static_cast<int>(i));
         }
         endResetModel();
         Drawn drawn;
