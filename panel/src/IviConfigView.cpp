@@ -173,7 +173,7 @@ void IviConfigView::ChangeView() {
     }
 }
 
-std::string IviConfigView::NextNodeKey() {
+std::string_view IviConfigView::NextNodeKey(NodeKey& key) {
     if (nodeCounter_ == std::numeric_limits<std::int32_t>::max())
         throw com::ComError::Runtime(6, "IviConfig");
     // "_" and the counter, at least six digits.
@@ -181,16 +181,18 @@ std::string IviConfigView::NextNodeKey() {
     const auto end = std::to_chars(digits, digits + sizeof digits, nodeCounter_).ptr;
     const auto length = static_cast<std::size_t>(end - digits);
     const std::size_t width = std::max<std::size_t>(length, 6);
-    char key[1 + sizeof digits] = {'_', '0', '0', '0', '0', '0', '0'};
-    std::copy(digits, end, key + 1 + width - length);
+    std::fill(key.begin(), key.begin() + 1 + width - length, '0');
+    key[0] = '_';
+    std::copy(digits, end, key.begin() + 1 + width - length);
     ++nodeCounter_;
-    return std::string(key, 1 + width);
+    return {key.data(), 1 + width};
 }
 
-ui::Node& IviConfigView::AddNode(ui::Node& parent, std::string text, std::string tag,
-                                 std::string image, bool expanded) {
-    ui::Node& node = m_tv->Nodes().Add(&parent, ui::Relationship::Child, NextNodeKey(),
-                                       std::move(text), std::move(image));
+ui::Node& IviConfigView::AddNode(ui::Node& parent, std::string_view text, std::string tag,
+                                 std::string_view image, bool expanded) {
+    NodeKey key;
+    ui::Node& node =
+        m_tv->Nodes().Add(&parent, ui::Relationship::Child, NextNodeKey(key), text, image);
     if (tag == drawnCurrent_)
         currentNodes_.push_back(&node);
     node.Tag(com::Variant(std::move(tag)));
@@ -278,11 +280,11 @@ ui::Node& IviConfigView::AddSubComponent(ui::Node& parent, const store::Key& key
         // No section has an empty name.
         std::string tag(name);
         tag.append("->Attach ").append(name).append(" here");
-        return AddNode(parent, "", std::move(tag), std::string(name), false);
+        return AddNode(parent, "", std::move(tag), name, false);
     }
     store::SectionPtr item = store_->FindItem(value);
-    ui::Node& node = AddNode(parent, OwnNameOf(value), std::string(value), std::string(name),
-                             item && item->IsExpanded());
+    ui::Node& node =
+        AddNode(parent, OwnNameView(value), std::string(value), name, item && item->IsExpanded());
     if (named)
         *named = std::move(item);
     return node;
@@ -339,7 +341,7 @@ void IviConfigView::AddVisaNode(ui::Node& parent, const store::Section& hardware
     if (known->second) {
         std::string tag = "Visa->";
         tag.append(resource);
-        AddNode(parent, std::string(resource), std::move(tag), "Visa", false);
+        AddNode(parent, resource, std::move(tag), "Visa", false);
     }
 }
 

@@ -17,10 +17,13 @@ inline std::string TypeWordOf(const std::string& itemName) {
     return typeWord;
 }
 
-inline std::string OwnNameOf(std::string_view itemName) {
+inline std::string_view OwnNameView(std::string_view itemName) {
     const auto arrow = itemName.find("->");
-    return arrow == std::string_view::npos ? std::string()
-                                           : std::string(itemName.substr(arrow + 2));
+    return arrow == std::string_view::npos ? std::string_view() : itemName.substr(arrow + 2);
+}
+
+inline std::string OwnNameOf(std::string_view itemName) {
+    return std::string(OwnNameView(itemName));
 }
 
 // A node's tag and those above it, read before a command redraws the tree (which drops

@@ -7,6 +7,7 @@
 // IConfigView, and the store keeps only a weak link to it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -98,9 +99,11 @@ class IviConfigView : public store::IConfigView,
     bool HasLogicalNameEntry(const std::string& name) const;
     void IndexLogicalNames();
 
-    ui::Node& AddNode(ui::Node& parent, std::string text, std::string tag, std::string image,
-                      bool expanded);
-    std::string NextNodeKey();
+    ui::Node& AddNode(ui::Node& parent, std::string_view text, std::string tag,
+                      std::string_view image, bool expanded);
+    // The next node's key, written into the buffer.
+    using NodeKey = std::array<char, 16>;
+    std::string_view NextNodeKey(NodeKey& key);
     // Selects the current item's node among the nodes drawn for it (all nodes whose tag
     // is its name, in creation order), or among all nodes when none are given.
     void SelectCurrentItem(const std::vector<ui::Node*>* drawn);

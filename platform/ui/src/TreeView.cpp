@@ -240,25 +240,24 @@ Nodes::~Nodes() {
     room_->Release();
 }
 
-Node& Nodes::Add(std::string key, std::string text, std::string image, std::string selectedImage) {
-    return Add(nullptr, Relationship::Last, std::move(key), std::move(text), std::move(image),
-               std::move(selectedImage));
+Node& Nodes::Add(std::string_view key, std::string_view text, std::string_view image,
+                 std::string_view selectedImage) {
+    return Add(nullptr, Relationship::Last, key, text, image, selectedImage);
 }
 
-Node& Nodes::Add(const std::string& relative, int relationship, std::string key, std::string text,
-                 std::string image, std::string selectedImage) {
+Node& Nodes::Add(const std::string& relative, int relationship, std::string_view key,
+                 std::string_view text, std::string_view image, std::string_view selectedImage) {
     Node* rel = nullptr;
     if (!relative.empty()) {
         rel = Find(relative);
         if (!rel)
             throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
     }
-    return Add(rel, relationship, std::move(key), std::move(text), std::move(image),
-               std::move(selectedImage));
+    return Add(rel, relationship, key, text, image, selectedImage);
 }
 
-Node& Nodes::Add(Node* relative, int relationship, std::string key, std::string text,
-                 std::string image, std::string selectedImage) {
+Node& Nodes::Add(Node* relative, int relationship, std::string_view key, std::string_view text,
+                 std::string_view image, std::string_view selectedImage) {
     if (relative && relative->tree_ != &tree_) {
         throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
     }
@@ -272,11 +271,11 @@ Node& Nodes::Add(Node* relative, int relationship, std::string key, std::string 
     if (!key.empty())
         keys_.Reserve();
     auto node = std::allocate_shared<Node>(RoomAllocator<Node>(room_));
-    node->key_ = std::move(key);
-    node->text_ = std::move(text);
-    node->image_ = std::move(image);
+    node->key_ = key;
+    node->text_ = text;
+    node->image_ = image;
     if (!selectedImage.empty())
-        node->selectedImage_ = std::make_unique<std::string>(std::move(selectedImage));
+        node->selectedImage_ = std::make_unique<std::string>(selectedImage);
     node->id_ = tree_.NextNodeId();
     node->tree_ = &tree_;
     Node* n = node.get();
@@ -430,7 +429,7 @@ void TreeView::SelectedItem(Node* node) {
     Touch();
 }
 
-void TreeView::CheckImage(const std::string& image) const {
+void TreeView::CheckImage(std::string_view image) const {
     if (image.empty())
         return;
     if (!imageList_)
@@ -443,11 +442,11 @@ void TreeView::CheckImage(const std::string& image) const {
                checkedImages_.end()) {
         return;
     }
-    if (!images.Exists(image))
+    if (!images.Exists(std::string(image)))
         throw Error(ErrorNumber::ElementNotFound, TypeName());
     constexpr std::size_t kKept = 16;
     if (checkedImages_.size() < kKept)
-        checkedImages_.push_back(image);
+        checkedImages_.emplace_back(image);
 }
 
 void TreeView::Forget(Node* node) {

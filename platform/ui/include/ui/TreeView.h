@@ -69,16 +69,17 @@ class Nodes {
     Nodes(const Nodes&) = delete;
     Nodes& operator=(const Nodes&) = delete;
 
-    // A root node at the end. The texts are taken over (pass temporaries to spare copies).
-    Node& Add(std::string key, std::string text, std::string image = "",
-              std::string selectedImage = "");
+    // A root node at the end.
+    Node& Add(std::string_view key, std::string_view text, std::string_view image = {},
+              std::string_view selectedImage = {});
     // Relative to the node of key `relative` (an empty key: a root node at the end):
     // Relationship::First, Last, Next, Previous or Child. 35601 when the relative or the
     // image does not exist, 35602 for a key in use, 35613 for an image without an image list.
-    Node& Add(const std::string& relative, int relationship, std::string key, std::string text,
-              std::string image = "", std::string selectedImage = "");
-    Node& Add(Node* relative, int relationship, std::string key, std::string text,
-              std::string image = "", std::string selectedImage = "");
+    Node& Add(const std::string& relative, int relationship, std::string_view key,
+              std::string_view text, std::string_view image = {},
+              std::string_view selectedImage = {});
+    Node& Add(Node* relative, int relationship, std::string_view key, std::string_view text,
+              std::string_view image = {}, std::string_view selectedImage = {});
 
     int Count() const { return static_cast<int>(all_.size()); }
     // 35601 for a key that does not exist, 35600 for an index out of range.
@@ -158,7 +159,7 @@ class TreeView : public Control {
 
     // Used by Nodes and Node.
     void NodeChanged() { Touch(); }
-    void CheckImage(const std::string& image) const;
+    void CheckImage(std::string_view image) const;
     std::uint64_t NextNodeId() { return ++lastNodeId_; }
     void Forget(Node* node);
 
