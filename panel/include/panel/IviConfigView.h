@@ -135,14 +135,8 @@ class IviConfigView : public store::IConfigView,
     std::string drawnCurrent_;
     std::vector<ui::Node*> currentNodes_;
     // For one drawing: whether the VISA store has fields for a resource, asked once a name
-    // (as written).
-    struct ExactHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    std::unordered_map<std::string, bool, ExactHash, std::equal_to<>> visaFields_;
+    // (as written; the case-blind hash serves exact equality too).
+    std::unordered_map<std::string, bool, win::TextHash, std::equal_to<>> visaFields_;
     // For one drawing: the view's root node.
     ui::Node* root_ = nullptr;
     // Set while a node being drawn takes its expanded state.

@@ -22,7 +22,7 @@ void Node::Key(const std::string& value) {
             keys.Erase(*this);
         key_ = value;
         if (!value.empty())
-            keys.File(*this);
+            keys.File(*this, keys.Rises(value));
         tree_->NodeChanged();
         return;
     }

@@ -26,8 +26,12 @@ std::size_t NodeKeys::Place(std::string_view key) const {
     return static_cast<std::size_t>(at - rising_.begin());
 }
 
-Node* NodeKeys::Find(std::string_view key) const {
-    if (!rising_.empty() && win::CompareText(rising_.back()->Key(), key) >= 0) {
+bool NodeKeys::Rises(std::string_view key) const {
+    return rising_.empty() || win::CompareText(rising_.back()->Key(), key) < 0;
+}
+
+Node* NodeKeys::Find(std::string_view key, bool rises) const {
+    if (!rises) {
         const std::size_t at = Place(key);
         if (win::SameText(rising_[at]->Key(), key))
             return rising_[at];
@@ -37,8 +41,8 @@ Node* NodeKeys::Find(std::string_view key) const {
     return slots_[Probe(key, Hash(key))].node;
 }
 
-void NodeKeys::File(Node& node) {
-    if (rising_.empty() || win::CompareText(rising_.back()->Key(), node.Key()) < 0) {
+void NodeKeys::File(Node& node, bool rises) {
+    if (rises) {
         rising_.push_back(&node);
     } else {
         FileHashed(node);
@@ -261,7 +265,8 @@ Node& Nodes::Add(Node* relative, int relationship, std::string_view key, std::st
     if (relative && relative->tree_ != &tree_) {
         throw Error(ErrorNumber::ElementNotFound, tree_.TypeName());
     }
-    if (!key.empty() && keys_.Find(key))
+    const bool rises = !key.empty() && keys_.Rises(key);
+    if (!key.empty() && keys_.Find(key, rises))
         throw Error(ErrorNumber::KeyNotUnique, tree_.TypeName());
     if (relationship < Relationship::First || relationship > Relationship::Child) {
         throw Error(ErrorNumber::InvalidCall, tree_.TypeName());
@@ -309,7 +314,7 @@ Node& Nodes::Add(Node* relative, int relationship, std::string_view key, std::st
     all_.push_back(std::move(node));
     n->index_ = static_cast<int>(all_.size());
     if (!n->key_.empty())
-        keys_.File(*n);
+        keys_.File(*n, rises);
     tree_.NodeChanged();
     return *n;
 }

@@ -30,11 +30,15 @@ class TreeView;
 // taken out.
 class NodeKeys {
   public:
-    Node* Find(std::string_view key) const;
+    Node* Find(std::string_view key) const { return Find(key, Rises(key)); }
+    // Whether the key is past every key filed in rising order.
+    bool Rises(std::string_view key) const;
+    Node* Find(std::string_view key, bool rises) const;
     // Makes room for one more key, so that File cannot fail.
     void Reserve();
-    // Files the node under its key, which no other node has (Find first), after Reserve.
-    void File(Node& node);
+    // Files the node under its key, which no other node has (Find first), after Reserve;
+    // rises as Rises answered for it.
+    void File(Node& node, bool rises);
     void Erase(const Node& node);
     // Takes out every filed node that left the tree (its Tree() null).
     void EraseDetached();
