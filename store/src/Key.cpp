@@ -132,6 +132,7 @@ std::uint32_t Offset(std::size_t at) {
 struct Key::Layout {
     std::size_t valueAt = 0;
     std::size_t commentAt = 0;
+    bool blankAfterComment = false;  // a blank ends the line after the comment
 };
 
 Key::Key(const std::string& line) {
@@ -233,6 +234,7 @@ void Key::Parse(std::size_t firstSemicolon, std::size_t firstEquals) {
     constexpr std::size_t npos = std::string_view::npos;
     const char* const line = line_;
     const std::size_t size = rawLength_;
+    blankAfterComment_ = false;
     // Blanks (code 32) only are trimmed: a tab belongs to the name or value it touches.
     const auto skipBlanks = [line](std::size_t from, std::size_t end) {
         while (from < end && line[from] == ' ')
@@ -268,12 +270,10 @@ void Key::Parse(std::size_t firstSemicolon, std::size_t firstEquals) {
     if (semicolon != npos) {
         commentColumn_ = static_cast<std::int32_t>(semicolon + 1);
         commentAt_ = Offset(semicolon);
-        commentLength_ = Offset(size - semicolon);
         textEnd = semicolon;
     } else {
         commentColumn_ = 0;
         commentAt_ = rawLength_;
-        commentLength_ = 0;
     }
     // The text before the comment, trimmed, holds the first "=" of the line when that
     // stands before the comment; "=" is no blank, so it stands inside the trimmed text.
@@ -310,7 +310,7 @@ void Key::ValueType(std::int32_t type) {
 }
 
 void Key::SetType(std::int32_t type, bool fixedName) {
-    valueType_ = type;
+    valueType_ = static_cast<std::int8_t>(type);
     fixedName_ = fixedName;
     context_ = 1;
 }
@@ -439,10 +439,11 @@ std::string Key::ChangedLine(Layout* layout) const {
     }
     // "[name=value]" would read back as a section header; the blank keeps it a key line and
     // is trimmed off the value again.
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
+    const bool blank = line.size() >= 2 && line.front() == '[' && line.back() == ']';
+    if (blank)
         line += ' ';
     if (layout)
-        *layout = {valueAt, commentAt};
+        *layout = {valueAt, commentAt, blank};
     return line;
 }
 
@@ -481,6 +482,7 @@ void Key::MarkSaved() {
         valueAt_ = Offset(layout.valueAt);
         valueLength_ = Offset(valueLength);
         commentAt_ = Offset(layout.commentAt);
+        blankAfterComment_ = layout.blankAfterComment;
         ownValue_ = false;
     }
     dirty_ = false;

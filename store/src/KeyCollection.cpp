@@ -1,6 +1,7 @@
 #include "store/KeyCollection.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "com/ComError.h"
 #include "com/Text.h"
@@ -27,6 +28,12 @@ void KeyCollection::Add(KeyPtr key) {
     if (key->owner_)
         throw com::ComError::Runtime(457);
     key->owner_ = this;
+    if (nextOrder_ == std::numeric_limits<std::uint32_t>::max()) {
+        // The order numbers ran out: the held keys are numbered again from 0, in order.
+        nextOrder_ = 0;
+        for (const KeyPtr& held : keys_)
+            held->order_ = nextOrder_++;
+    }
     key->order_ = nextOrder_++;
     if (keys_.capacity() == 0)
         keys_.reserve(kFirstRoom);
@@ -132,7 +139,7 @@ void KeyCollection::Unindex(const Key* key, std::string_view name) {
 std::size_t KeyCollection::Position(const Key* key) const {
     const auto it = std::lower_bound(
         keys_.begin(), keys_.end(), key->order_,
-        [](const KeyPtr& held, std::uint64_t order) { return held->order_ < order; });
+        [](const KeyPtr& held, std::uint32_t order) { return held->order_ < order; });
     return static_cast<std::size_t>(it - keys_.begin());
 }
 

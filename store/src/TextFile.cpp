@@ -6,6 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "KeyBlock.h"
 #include "com/ComError.h"
 #include "com/Text.h"
@@ -38,6 +42,41 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 namespace {
 
+// The CRs, ";" and "=" of a block of text, as bits in masks.
+struct Marks {
+    std::uint64_t cr;
+    std::uint64_t semicolon;
+    std::uint64_t equals;
+};
+
+#if defined(__SSE2__)
+
+// Sixteen bytes a block, one bit a byte.
+constexpr std::size_t kBlock = 16;
+
+Marks BlockMarks(const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto marks = [&](char c) {
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
+    };
+    return {marks('\r'), marks(';'), marks('=')};
+}
+
+std::size_t Position(std::uint64_t marks) {
+    return static_cast<std::size_t>(std::countr_zero(marks));
+}
+
+// The bits of the bytes before the first mark; all bits without one.
+std::uint64_t Before(std::uint64_t marks) {
+    return (marks & -marks) - 1;
+}
+
+#else
+
+// Eight bytes a block, each mark the high bit of its byte.
+constexpr std::size_t kBlock = 8;
+
 constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
 
 constexpr std::uint64_t EveryByte(char c) {
@@ -49,10 +88,24 @@ std::uint64_t ZeroBytes(std::uint64_t x) {
     return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
-// The position of the first byte whose high bit is set in a mask of ZeroBytes.
-std::size_t FirstByte(std::uint64_t bytes) {
-    return static_cast<std::size_t>(std::countr_zero(bytes)) / 8;
+Marks BlockMarks(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return {ZeroBytes(word ^ EveryByte('\r')), ZeroBytes(word ^ EveryByte(';')),
+            ZeroBytes(word ^ EveryByte('='))};
 }
+
+std::size_t Position(std::uint64_t marks) {
+    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+}
+
+std::uint64_t Before(std::uint64_t marks) {
+    return ((marks & -marks) >> 7) - 1;
+}
+
+#endif
 
 }  // namespace
 
@@ -69,29 +122,20 @@ bool LineReader::Next(std::string_view& line, std::size_t& semicolon, std::size_
     const char* const from = text_.data() + pos_;
     const std::size_t left = text_.size() - pos_;
     semicolon = equals = npos;
-    // One pass finds the CR that ends the line and the marks before it: eight bytes at a
-    // time, then byte by byte.
+    // One pass finds the CR that ends the line and the marks before it: a block at a time,
+    // then byte by byte.
     std::size_t end = npos;
     std::size_t at = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; at + 8 <= left; at += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, from + at, 8);
-            const std::uint64_t cr = ZeroBytes(word ^ EveryByte('\r'));
-            // The bytes before the first CR.
-            const std::uint64_t inLine = cr ? ((cr & -cr) >> 7) - 1 : ~std::uint64_t{0};
-            if (semicolon == npos) {
-                if (const std::uint64_t found = ZeroBytes(word ^ EveryByte(';')) & inLine)
-                    semicolon = at + FirstByte(found);
-            }
-            if (equals == npos) {
-                if (const std::uint64_t found = ZeroBytes(word ^ EveryByte('=')) & inLine)
-                    equals = at + FirstByte(found);
-            }
-            if (cr) {
-                end = at + FirstByte(cr);
-                break;
-            }
+    for (; at + kBlock <= left; at += kBlock) {
+        const Marks marks = BlockMarks(from + at);
+        const std::uint64_t inLine = Before(marks.cr);
+        if (semicolon == npos && (marks.semicolon & inLine))
+            semicolon = at + Position(marks.semicolon);
+        if (equals == npos && (marks.equals & inLine))
+            equals = at + Position(marks.equals);
+        if (marks.cr) {
+            end = at + Position(marks.cr);
+            break;
         }
     }
     for (; end == npos && at < left; ++at) {
@@ -125,23 +169,30 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
         return false;
     const auto block = std::make_shared<KeyBlock>(std::move(text));
     LineReader lines(block->Text());
-    KeyBlock::Line line;
-    lines.Next(line.text, line.semicolon, line.equals);
-    // The lines before the first header, if any, form a section without a name.
-    bool named = IsSectionHeader(line.text);
-    std::string_view header = line.text;
     // A section's lines are gathered first, so that its keys are filed into room made once.
+    // Each line is read into the end of the list, so that it is never copied; a header or
+    // the end of the text is taken off again.
     std::vector<KeyBlock::Line> body;
-    if (!named)
-        body.push_back(line);
+    const auto next = [&] {
+        KeyBlock::Line& line = body.emplace_back();
+        return lines.Next(line.text, line.semicolon, line.equals) && !IsSectionHeader(line.text);
+    };
+    // The lines before the first header, if any, form a section without a name.
+    next();
+    bool named = IsSectionHeader(body.back().text);
+    std::string_view header = body.back().text;
+    if (named)
+        body.pop_back();
     std::vector<SectionCollection::Named> read;
     NamesSeen seen;
     const auto room = std::make_shared<SectionRoom>();
     for (bool more = true; more;) {
-        while ((more = lines.Next(line.text, line.semicolon, line.equals)) &&
-               !IsSectionHeader(line.text)) {
-            body.push_back(line);
+        while (next()) {
         }
+        // The header of the next section, or an empty line when the text ended.
+        const std::string_view nextHeader = body.back().text;
+        more = IsSectionHeader(nextHeader);
+        body.pop_back();
         auto section =
             std::allocate_shared<Section>(SectionRoomAllocator<Section>(room), room.get());
         const std::string_view name =
@@ -157,7 +208,7 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
             each(*section);
         read.push_back({std::move(section), std::string(name), SectionCollection::NameHash(name)});
         named = true;
-        header = line.text;
+        header = nextHeader;
     }
     // A name filed already fails the read.
     return sections.AddNamed(read);

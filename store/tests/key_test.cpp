@@ -99,6 +99,9 @@ TEST(KeyTest, ChangedKeyKeepsItsCommentColumn) {
         const std::string written = Written(bracketed);
         EXPECT_NE(written.substr(written.size() - 3), "]\r\n") << text;
         EXPECT_EQ(Key(written.substr(0, written.size() - 2)).Value(), bracketed.Value()) << text;
+        // The blank that ends the line is not the comment's.
+        EXPECT_EQ(bracketed.Comment(), Key(text).Comment()) << text;
+        EXPECT_EQ(bracketed.CommentView(), Key(text).CommentView()) << text;
     }
 }
 

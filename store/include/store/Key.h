@@ -61,7 +61,9 @@ class Key {
     std::string_view RawView() const { return {line_, rawLength_}; }
     std::string_view NameView() const { return {line_ + nameAt_, nameLength_}; }
     std::string_view ValueView() const;
-    std::string_view CommentView() const { return {line_ + commentAt_, commentLength_}; }
+    std::string_view CommentView() const {
+        return {line_ + commentAt_, rawLength_ - commentAt_ - blankAfterComment_};
+    }
 
     // 0 stores 0 alone; 1 to 7 set the type as classification does; -1 derives it again;
     // any other value changes nothing.
@@ -130,7 +132,9 @@ class Key {
     bool Classify(std::int32_t kind);
     void AddDriverVersionKey();
 
-    // The line (as read, or the copy in Strings) and the parts of it, as offsets.
+    // The line (as read, or the copy in Strings) and the parts of it, as offsets. The
+    // comment runs from its offset to the end of the line, but for a blank that a written
+    // line may end in.
     const char* line_ = "";
     std::uint32_t rawLength_ = 0;
     std::uint32_t nameAt_ = 0;
@@ -138,21 +142,21 @@ class Key {
     std::uint32_t valueAt_ = 0;
     std::uint32_t valueLength_ = 0;
     std::uint32_t commentAt_ = 0;
-    std::uint32_t commentLength_ = 0;
     // Wider than the 16 bits of the original field: a long line must not fail to parse.
     std::int32_t commentColumn_ = 0;
-    std::int32_t valueType_ = ValueType_Unclassified;
     std::int32_t context_ = 1;
-    bool dirty_ = false;
-    bool fixedName_ = false;
-    bool quoted_ = true;
+    // The key's order number in the collection that holds it.
+    std::uint32_t order_ = 0;
+    std::int8_t valueType_ = ValueType_Unclassified;
+    bool dirty_ : 1 = false;
+    bool fixedName_ : 1 = false;
+    bool quoted_ : 1 = true;
     // A written value lives in Strings, not in the line.
-    bool ownValue_ = false;
+    bool ownValue_ : 1 = false;
+    bool blankAfterComment_ : 1 = false;
     Section* parent_ = nullptr;
-    // The collection that holds the key, told when the name changes, and the key's order
-    // number in it.
+    // The collection that holds the key, told when the name changes.
     KeyCollection* owner_ = nullptr;
-    std::uint64_t order_ = 0;
     // Filled by const accessors: the store is used from one thread at a time.
     mutable std::unique_ptr<Texts> texts_;
 };

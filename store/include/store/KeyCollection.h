@@ -65,7 +65,7 @@ class KeyCollection {
     Section* owner_;
     // In order of addition: the keys' order numbers grow along the vector.
     std::pmr::vector<KeyPtr> keys_;
-    std::uint64_t nextOrder_ = 0;
+    std::uint32_t nextOrder_ = 0;
     // Name -> the keys of that name, without regard to case; made once the section is long
     // enough for a walk to cost more than the index.
     using ByName = std::unordered_multimap<std::string, const Key*, win::TextHash, win::TextEqual>;
