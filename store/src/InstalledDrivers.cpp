@@ -19,9 +19,13 @@ constexpr std::size_t kDirectLookups = 8;
 
 thread_local InstalledDrivers* current = nullptr;
 
-// A name's case-blind hash, never 0.
 std::uint64_t Hash(std::string_view name) {
-    return win::TextHash{}(name) | 1;
+    return win::TextHash{}(name);
+}
+
+// The high half of a hash, never 0, as the table keeps it.
+std::uint32_t Tag(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash >> 32) | 1;
 }
 
 }  // namespace
@@ -35,7 +39,7 @@ InstalledDrivers::~InstalledDrivers() {
 }
 
 std::size_t InstalledDrivers::Slot(std::uint64_t at) const {
-    return static_cast<std::size_t>(at) & (hashes_.size() - 1);
+    return static_cast<std::size_t>(at) & (tags_.size() - 1);
 }
 
 bool InstalledDrivers::MayBeInstalled(std::string_view prefix) {
@@ -49,14 +53,14 @@ bool InstalledDrivers::MayBeInstalled(std::string_view prefix) {
             win::ERROR_SUCCESS) {
             std::vector<std::string> names;
             if (win::RegListSubkeys(key, &names) == win::ERROR_SUCCESS) {
-                // At most a quarter of the slots in use keeps probes short.
-                hashes_.assign(std::bit_ceil(std::max<std::size_t>(names.size() * 4, 16)), 0);
+                // At most half the slots in use keeps probes short.
+                tags_.assign(std::bit_ceil(std::max<std::size_t>(names.size() * 2, 16)), 0);
                 for (const std::string& name : names) {
                     const std::uint64_t hash = Hash(name);
                     std::size_t slot = Slot(hash);
-                    while (hashes_[slot] && hashes_[slot] != hash)
+                    while (tags_[slot] && tags_[slot] != Tag(hash))
                         slot = Slot(slot + 1);
-                    hashes_[slot] = hash;
+                    tags_[slot] = Tag(hash);
                 }
                 listing_ = Listing::Listed;
             }
@@ -66,8 +70,8 @@ bool InstalledDrivers::MayBeInstalled(std::string_view prefix) {
     if (listing_ != Listing::Listed)
         return true;
     const std::uint64_t hash = Hash(prefix);
-    for (std::size_t slot = Slot(hash); hashes_[slot]; slot = Slot(slot + 1)) {
-        if (hashes_[slot] == hash)
+    for (std::size_t slot = Slot(hash); tags_[slot]; slot = Slot(slot + 1)) {
+        if (tags_[slot] == Tag(hash))
             return true;
     }
     return false;

@@ -31,9 +31,10 @@ class InstalledDrivers {
     InstalledDrivers* outer_;
     std::size_t lookups_ = 0;
     enum class Listing { NotYet, Listed, Failed } listing_ = Listing::NotYet;
-    // The case-blind hashes of the installed drivers' names, open addressed (0 a free slot):
-    // a prefix whose hash is missing is not installed, one whose hash is there is looked up.
-    std::vector<std::uint64_t> hashes_;
+    // The installed drivers' names by the halves of their case-blind hashes, open addressed
+    // (0 a free slot): a prefix whose hash is missing is not installed, one whose hash is
+    // there is looked up.
+    std::vector<std::uint32_t> tags_;
 };
 
 }  // namespace store

@@ -186,6 +186,8 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
     std::vector<SectionCollection::Named> read;
     NamesSeen seen;
     const auto room = std::make_shared<SectionRoom>();
+    // Made once: each copy of it counts a share of the room.
+    const SectionRoomAllocator<Section> inRoom(room);
     for (bool more = true; more;) {
         while (next()) {
         }
@@ -193,8 +195,7 @@ bool ReadSections(std::string text, SectionCollection& sections, const SectionRe
         const std::string_view nextHeader = body.back().text;
         more = IsSectionHeader(nextHeader);
         body.pop_back();
-        auto section =
-            std::allocate_shared<Section>(SectionRoomAllocator<Section>(room), room.get());
+        auto section = std::allocate_shared<Section>(inRoom, room.get());
         const std::string_view name =
             named ? header.substr(1, header.size() - 2) : std::string_view();
         if (named)
