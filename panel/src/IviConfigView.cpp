@@ -180,11 +180,11 @@ std::string IviConfigView::NextNodeKey() {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, nodeCounter_).ptr;
     const auto length = static_cast<std::size_t>(end - digits);
-    std::string key(1 + std::max<std::size_t>(length, 6) - length, '0');
-    key[0] = '_';
-    key.append(digits, length);
+    const std::size_t width = std::max<std::size_t>(length, 6);
+    char key[1 + sizeof digits] = {'_', '0', '0', '0', '0', '0', '0'};
+    std::copy(digits, end, key + 1 + width - length);
     ++nodeCounter_;
-    return key;
+    return std::string(key, 1 + width);
 }
 
 ui::Node& IviConfigView::AddNode(ui::Node& parent, std::string text, std::string tag,

@@ -47,12 +47,23 @@ void Node::Image(const std::string& value) {
         tree_->NodeChanged();
 }
 
+const std::string& Node::SelectedImage() const {
+    static const std::string none;
+    return selectedImage_ ? *selectedImage_ : none;
+}
+
 void Node::SelectedImage(const std::string& value) {
-    if (value == selectedImage_)
+    if (value == SelectedImage())
         return;
     if (tree_)
         tree_->CheckImage(value);
-    selectedImage_ = value;
+    if (value.empty()) {
+        selectedImage_.reset();
+    } else if (selectedImage_) {
+        *selectedImage_ = value;
+    } else {
+        selectedImage_ = std::make_unique<std::string>(value);
+    }
     if (tree_)
         tree_->NodeChanged();
 }

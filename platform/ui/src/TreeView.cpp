@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <new>
+
+#include <sanitizer/asan_interface.h>
 
 #include "ui/Application.h"
 #include "ui/Errors.h"
@@ -139,6 +143,103 @@ void NodeKeys::EraseHashed(const Node& node) {
     --count_;
 }
 
+// Memory for a tree's nodes with their shared counts: slots of one size cut from chunks one
+// after the other, a slot given back taken again first. The room lives while its tree or
+// any of its nodes does. Nodes are made and let go on one thread, the user interface's.
+class Nodes::Room {
+  public:
+    void* Allocate(std::size_t size) {
+        if (slot_ == 0) {
+            constexpr std::size_t kAlign = alignof(std::max_align_t);
+            slot_ = (size + kAlign - 1) / kAlign * kAlign;
+        }
+        if (size > slot_)
+            throw std::bad_alloc();
+        ++live_;
+        if (free_) {
+            Free* slot = free_;
+            ASAN_UNPOISON_MEMORY_REGION(slot, slot_);
+            free_ = slot->next;
+            return slot;
+        }
+        if (used_ + slot_ > kChunk) {
+            if (next_ == chunks_.size()) {
+                chunks_.reserve(chunks_.size() + 1);
+                // operator new[] aligns for every fundamental type.
+                chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kChunk));
+            }
+            cut_ = chunks_[next_++].get();
+            used_ = 0;
+        }
+        void* slot = cut_ + used_;
+        used_ += slot_;
+        ASAN_UNPOISON_MEMORY_REGION(slot, slot_);
+        return slot;
+    }
+    void Deallocate(void* slot) {
+        free_ = new (slot) Free{free_};
+        // Under the address sanitizer a slot given back is out of bounds until taken again.
+        ASAN_POISON_MEMORY_REGION(slot, slot_);
+        if (--live_ > 0)
+            return;
+        if (!held_) {
+            delete this;
+            return;
+        }
+        // Empty again: the next nodes are cut in order from the first chunk.
+        free_ = nullptr;
+        next_ = 0;
+        used_ = kChunk;
+    }
+    ~Room() {
+        for (const auto& chunk : chunks_)
+            ASAN_UNPOISON_MEMORY_REGION(chunk.get(), kChunk);
+    }
+    // The tree lets go; the room goes with its last node.
+    void Release() {
+        held_ = false;
+        if (live_ == 0)
+            delete this;
+    }
+
+  private:
+    static constexpr std::size_t kChunk = 64 * 1024;
+    struct Free {
+        Free* next;
+    };
+    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::size_t next_ = 0;  // the chunk cut from when this one is used up
+    std::byte* cut_ = nullptr;
+    std::size_t used_ = kChunk;
+    std::size_t slot_ = 0;
+    std::size_t live_ = 0;
+    Free* free_ = nullptr;
+    bool held_ = true;
+};
+
+template <typename T>
+struct Nodes::RoomAllocator {
+    using value_type = T;
+    explicit RoomAllocator(Room* room) : room(room) {}
+    template <typename U>
+    RoomAllocator(const RoomAllocator<U>& other) : room(other.room) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(room->Allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t) { room->Deallocate(p); }
+    template <typename U>
+    bool operator==(const RoomAllocator<U>& other) const {
+        return room == other.room;
+    }
+
+    Room* room;
+};
+
+Nodes::Nodes(TreeView& tree) : tree_(tree), room_(new Room) {}
+
+Nodes::~Nodes() {
+    all_.clear();
+    room_->Release();
+}
+
 Node& Nodes::Add(std::string key, std::string text, std::string image, std::string selectedImage) {
     return Add(nullptr, Relationship::Last, std::move(key), std::move(text), std::move(image),
                std::move(selectedImage));
@@ -170,11 +271,12 @@ Node& Nodes::Add(Node* relative, int relationship, std::string key, std::string 
     tree_.CheckImage(selectedImage);
     if (!key.empty())
         keys_.Reserve();
-    auto node = std::make_shared<Node>();
+    auto node = std::allocate_shared<Node>(RoomAllocator<Node>(room_));
     node->key_ = std::move(key);
     node->text_ = std::move(text);
     node->image_ = std::move(image);
-    node->selectedImage_ = std::move(selectedImage);
+    if (!selectedImage.empty())
+        node->selectedImage_ = std::make_unique<std::string>(std::move(selectedImage));
     node->id_ = tree_.NextNodeId();
     node->tree_ = &tree_;
     Node* n = node.get();

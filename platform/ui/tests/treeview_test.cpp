@@ -127,6 +127,14 @@ TEST_F(TreeFixture, NodesKeysPathsAndImages) {
     EXPECT_EQ(number([&] { N("c").Image("close"); }), 35601);
     images->ListImages().Add("CLOSE", ui::Picture{});
     N("c").Image("close");
+    EXPECT_EQ(N("c").SelectedImage(), "");
+    EXPECT_EQ(number([&] { N("c").SelectedImage("Open"); }), 35601);
+    N("c").SelectedImage("Close");
+    EXPECT_EQ(N("c").SelectedImage(), "Close");
+    EXPECT_EQ(nodes.Add("", 0, "e", "E", "", "close").SelectedImage(), "close");
+    nodes.Remove("e");
+    N("c").SelectedImage("");
+    EXPECT_EQ(N("c").SelectedImage(), "");
 
     user.Click(N("root"));
     nodes.Remove("root");  // with everything below it
@@ -196,5 +204,36 @@ TEST(TreeKeys, KeysAndIdsAreFoundThroughEveryChange) {
         nodes.Clear();
         EXPECT_EQ(nodes.Find("_x1"), nullptr);
         EXPECT_EQ(nodes.FindId(last), nullptr);
+    }
+}
+
+// A node held outside its tree lives on after a clear, a redrawing and the tree's end; its
+// memory is not handed to another node meanwhile.
+TEST(TreeKeys, HeldNodesOutliveTheirTree) {
+    auto form = std::make_shared<ui::Form>("frmHeld");
+    form->Load();
+    auto tree = form->Add<ui::TreeView>("tvTree");
+    std::vector<std::shared_ptr<ui::Node>> held;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 2000; ++i) {
+            ui::Node& n = tree->Nodes().Add("k" + std::to_string(i),
+                                            "a text too long to be kept inside the string " +
+                                                std::to_string(round) + "/" + std::to_string(i));
+            if (i % 500 == 7)
+                held.push_back(n.shared_from_this());
+        }
+        tree->Nodes().Remove("k8");
+        tree->Nodes().Clear();
+    }
+    for (int i = 0; i < 1000; ++i)
+        tree->Nodes().Add("k" + std::to_string(i), "last");
+    tree.reset();
+    form.reset();
+    ASSERT_EQ(held.size(), 12u);
+    for (std::size_t h = 0; h < held.size(); ++h) {
+        const int i = static_cast<int>(h % 4) * 500 + 7;
+        EXPECT_EQ(held[h]->Text(), "a text too long to be kept inside the string " +
+                                       std::to_string(h / 4) + "/" + std::to_string(i));
+        EXPECT_EQ(held[h]->Tree(), nullptr);
     }
 }

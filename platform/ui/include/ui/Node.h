@@ -16,6 +16,9 @@ class TreeView;
 
 class Node : public com::IUnknown, public std::enable_shared_from_this<Node> {
   public:
+    // Provided, so that a new node's memory is not cleared before its members are set.
+    Node() {}
+
     std::uint64_t Id() const { return id_; }
     // The tree the node is in; null once it was removed.
     TreeView* Tree() const { return tree_; }
@@ -31,7 +34,7 @@ class Node : public com::IUnknown, public std::enable_shared_from_this<Node> {
     // list lacks.
     const std::string& Image() const { return image_; }
     void Image(const std::string& value);
-    const std::string& SelectedImage() const { return selectedImage_; }
+    const std::string& SelectedImage() const;
     void SelectedImage(const std::string& value);
     bool Bold() const { return bold_; }
     void Bold(bool value);
@@ -74,7 +77,7 @@ class Node : public com::IUnknown, public std::enable_shared_from_this<Node> {
     std::string text_;
     com::Variant tag_;
     std::string image_;
-    std::string selectedImage_;
+    std::unique_ptr<std::string> selectedImage_;  // kept apart: most nodes have none
     bool bold_ = false;
     bool expanded_ = false;
     Node* parent_ = nullptr;

@@ -64,7 +64,10 @@ class NodeKeys {
 // The nodes of a tree, 1-based in creation order, found by key without regard to case.
 class Nodes {
   public:
-    explicit Nodes(TreeView& tree) : tree_(tree) {}
+    explicit Nodes(TreeView& tree);
+    ~Nodes();
+    Nodes(const Nodes&) = delete;
+    Nodes& operator=(const Nodes&) = delete;
 
     // A root node at the end. The texts are taken over (pass temporaries to spare copies).
     Node& Add(std::string key, std::string text, std::string image = "",
@@ -101,6 +104,11 @@ class Nodes {
     void Collect(Node& node, std::vector<Node*>& out) const;
 
     TreeView& tree_;
+    // Where the nodes are made; it lives on while a node does.
+    class Room;
+    template <typename T>
+    struct RoomAllocator;
+    Room* room_ = nullptr;
     std::vector<std::shared_ptr<Node>> all_;
     std::vector<Node*> roots_;
     NodeKeys keys_;
