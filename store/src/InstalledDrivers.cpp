@@ -4,7 +4,6 @@
 #include <bit>
 
 #include "store/RegistryHelpers.h"
-#include "win/Registry.h"
 #include "win/Text.h"
 
 namespace store {
@@ -23,11 +22,6 @@ std::uint64_t Hash(std::string_view name) {
     return win::TextHash{}(name);
 }
 
-// The high half of a hash, never 0, as the table keeps it.
-std::uint32_t Tag(std::uint64_t hash) {
-    return static_cast<std::uint32_t>(hash >> 32) | 1;
-}
-
 }  // namespace
 
 InstalledDrivers::InstalledDrivers() : outer_(current) {
@@ -39,48 +33,50 @@ InstalledDrivers::~InstalledDrivers() {
 }
 
 std::size_t InstalledDrivers::Slot(std::uint64_t at) const {
-    return static_cast<std::size_t>(at) & (tags_.size() - 1);
+    return static_cast<std::size_t>(at) & (slots_.size() - 1);
 }
 
-bool InstalledDrivers::MayBeInstalled(std::string_view prefix) {
-    // A backslash leads into a deeper key, which the list of names does not tell.
-    if (prefix.find('\\') != std::string_view::npos)
-        return true;
+bool InstalledDrivers::Listed() {
     if (listing_ == Listing::NotYet && ++lookups_ > kDirectLookups) {
         listing_ = Listing::Failed;
         win::HKEY key = 0;
         if (win::RegOpenKeyEx(win::HKEY_LOCAL_MACHINE, kInstalledDrivers, 0, win::KEY_READ, &key) ==
             win::ERROR_SUCCESS) {
-            std::vector<std::string> names;
-            if (win::RegListSubkeys(key, &names) == win::ERROR_SUCCESS) {
+            if (win::RegListSubkeyValues(key, "Version", &drivers_) == win::ERROR_SUCCESS) {
                 // At most half the slots in use keeps probes short.
-                tags_.assign(std::bit_ceil(std::max<std::size_t>(names.size() * 2, 16)), 0);
-                for (const std::string& name : names) {
-                    const std::uint64_t hash = Hash(name);
-                    std::size_t slot = Slot(hash);
-                    while (tags_[slot] && tags_[slot] != Tag(hash))
+                slots_.assign(std::bit_ceil(std::max<std::size_t>(drivers_.size() * 2, 16)), 0);
+                for (std::size_t i = 0; i < drivers_.size(); ++i) {
+                    std::size_t slot = Slot(Hash(drivers_[i].first));
+                    while (slots_[slot])
                         slot = Slot(slot + 1);
-                    tags_[slot] = Tag(hash);
+                    slots_[slot] = static_cast<std::uint32_t>(i + 1);
                 }
                 listing_ = Listing::Listed;
             }
             win::RegCloseKey(key);
         }
     }
-    if (listing_ != Listing::Listed)
-        return true;
-    const std::uint64_t hash = Hash(prefix);
-    for (std::size_t slot = Slot(hash); tags_[slot]; slot = Slot(slot + 1)) {
-        if (tags_[slot] == Tag(hash))
-            return true;
+    return listing_ == Listing::Listed;
+}
+
+const win::RegValue* InstalledDrivers::Find(std::string_view prefix) const {
+    for (std::size_t slot = Slot(Hash(prefix)); slots_[slot]; slot = Slot(slot + 1)) {
+        const auto& [name, version] = drivers_[slots_[slot] - 1];
+        if (win::SameText(name, prefix))
+            return &version;
     }
-    return false;
+    return nullptr;
 }
 
 bool InstalledDrivers::Version(std::string_view prefix, std::string& version) {
-    if (current && !current->MayBeInstalled(prefix)) {
-        version.clear();
-        return false;
+    // A backslash leads into a deeper key, which the list does not hold.
+    if (current && prefix.find('\\') == std::string_view::npos && current->Listed()) {
+        const win::RegValue* found = current->Find(prefix);
+        if (!found) {
+            version.clear();
+            return false;
+        }
+        return KeyValueText(found->type, found->data.data(), found->data.size(), version);
     }
     // One buffer serves a thread's lookups: a store types thousands of drivers in a row.
     thread_local std::string path;

@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "win/Registry.h"
+
 namespace store {
 
 // While one of these is alive on a thread, a run of lookups there lists the installed
-// drivers once, after the first few, and a prefix not in the list needs no registry walk.
-// It must live inside a win::RegistryReadScope, so that the list stays the registry's.
+// drivers and their versions once, after the first few, and answers from the list. It must
+// live inside a win::RegistryReadScope, so that the list stays the registry's.
 class InstalledDrivers {
   public:
     InstalledDrivers();
@@ -24,17 +26,20 @@ class InstalledDrivers {
     static bool Version(std::string_view prefix, std::string& version);
 
   private:
-    // False when the prefix is surely not installed.
-    bool MayBeInstalled(std::string_view prefix);
+    // Lists the drivers once enough lookups came; false while there is no list.
+    bool Listed();
+    // The listed driver of that name, or null.
+    const win::RegValue* Find(std::string_view prefix) const;
     std::size_t Slot(std::uint64_t at) const;
 
     InstalledDrivers* outer_;
     std::size_t lookups_ = 0;
     enum class Listing { NotYet, Listed, Failed } listing_ = Listing::NotYet;
-    // The installed drivers' names by the halves of their case-blind hashes, open addressed
-    // (0 a free slot): a prefix whose hash is missing is not installed, one whose hash is
-    // there is looked up.
-    std::vector<std::uint32_t> tags_;
+    // Each installed driver's name and its Version value.
+    std::vector<std::pair<std::string, win::RegValue>> drivers_;
+    // The drivers by their names' case-blind hashes, open addressed: each slot 0 (free) or
+    // 1 + the driver's position.
+    std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace store

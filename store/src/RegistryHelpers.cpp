@@ -33,13 +33,22 @@ bool GetKeyValue(std::int32_t keyRoot, const std::string& keyName, const std::st
         keyVal.clear();
         return false;
     }
+    return KeyValueText(type, data.data(), size, keyVal);
+}
+
+bool KeyValueText(std::uint32_t type, const unsigned char* data, std::size_t size,
+                  std::string& keyVal) {
+    if (size > kValueBuffer) {
+        keyVal.clear();
+        return false;
+    }
     if (type == win::REG_DWORD) {
         std::uint32_t v = 0;
         for (std::size_t i = std::min<std::size_t>(size, 4); i-- > 0;)
             v = (v << 8) | data[i];
         keyVal = std::to_string(static_cast<std::int32_t>(v));
     } else if (type == win::REG_SZ) {
-        std::string_view text(reinterpret_cast<const char*>(data.data()), size);
+        std::string_view text(reinterpret_cast<const char*>(data), size);
         if (!text.empty() && text.back() == '\0')
             text.remove_suffix(1);
         keyVal.assign(text);

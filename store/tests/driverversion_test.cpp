@@ -116,24 +116,46 @@ TEST_F(DriverVersionTest, AUsersKeyOfAnotherSpellingStays) {
 }
 
 TEST_F(DriverVersionTest, ManyDriversReadFindTheirVersionsAsOneDoes) {
+    // A version as a number, and one too long to be read.
+    const auto install = [](const std::string& name, win::DWORD type,
+                            const std::vector<win::BYTE>& data) {
+        win::HKEY handle = 0;
+        ASSERT_EQ(
+            win::RegCreateKeyEx(
+                win::HKEY_LOCAL_MACHINE,
+                "SOFTWARE\\Tolvaner Instruments Inc.\\TolvanerIOLayer\\InstalledDrivers\\" + name,
+                0, win::KEY_ALL_ACCESS, &handle, nullptr),
+            win::ERROR_SUCCESS);
+        win::RegSetValueEx(handle, "Version", type, data.data(),
+                           static_cast<win::DWORD>(data.size()));
+        win::RegCloseKey(handle);
+    };
+    install("numbered", win::REG_DWORD, {7, 1, 0, 0});
+    install("long", win::REG_SZ, std::vector<win::BYTE>(2000, 'v'));
     // Enough drivers that a read lists the installed ones instead of looking each up.
-    const char* const prefixes[] = {"none1",  "none2",   "none3",   "none4",    "none5", "none6",
-                                    "none7",  "none8",   "none9",   "tkdmm",    "TKDMM", "tkdm",
-                                    "tkdmmx", "\\tkdmm", "tkdmm\\", "x\\tkdmm", "none10"};
+    const struct {
+        const char* prefix;
+        const char* version;  // null: none derived
+    } drivers[] = {
+        {"none1", nullptr},  {"none2", nullptr},   {"none3", nullptr},   {"none4", nullptr},
+        {"none5", nullptr},  {"none6", nullptr},   {"none7", nullptr},   {"none8", nullptr},
+        {"none9", nullptr},  {"tkdmm", "2.1.0"},   {"TKDMM", "2.1.0"},   {"tkdm", nullptr},
+        {"tkdmmx", nullptr}, {"\\tkdmm", "2.1.0"}, {"tkdmm\\", "2.1.0"}, {"x\\tkdmm", nullptr},
+        {"none10", nullptr}, {"numbered", "263"},  {"long", nullptr},
+    };
     std::string text;
-    for (std::size_t i = 0; i < std::size(prefixes); ++i)
-        text += "[Driver->D" + std::to_string(i) + "]\r\nPrefix = " + prefixes[i] + "\r\n";
+    for (std::size_t i = 0; i < std::size(drivers); ++i)
+        text += "[Driver->D" + std::to_string(i) + "]\r\nPrefix = " + drivers[i].prefix + "\r\n";
     store::IviConfig ivi;
     ivi.IniFile(machine.WriteC("ivi.ini", text));
-    for (std::size_t i = 0; i < std::size(prefixes); ++i) {
-        SCOPED_TRACE(prefixes[i]);
+    for (std::size_t i = 0; i < std::size(drivers); ++i) {
+        SCOPED_TRACE(drivers[i].prefix);
         const auto section = ivi.FindSection("Driver->D" + std::to_string(i));
-        const int read = Versions(*section);
+        const KeyPtr read = section->Keys().Find("DriverVersion");
+        EXPECT_EQ(read ? read->Value() : "none", drivers[i].version ? drivers[i].version : "none");
         // Typed alone, the driver is looked up by itself.
         section->ApplySectionType(0);
-        EXPECT_EQ(read, Versions(*section));
-        const std::string_view prefix = prefixes[i];
-        EXPECT_EQ(read, prefix == "tkdmm" || prefix == "TKDMM" || prefix == "\\tkdmm" ||
-                            prefix == "tkdmm\\");
+        const KeyPtr alone = section->Keys().Find("DriverVersion");
+        EXPECT_EQ(alone ? alone->Value() : "none", read ? read->Value() : "none");
     }
 }

@@ -437,6 +437,31 @@ LONG RegListValues(HKEY key, std::vector<RegValue>* values) {
                  });
 }
 
+LONG RegListSubkeyValues(HKEY key, const std::string& name,
+                         std::vector<std::pair<std::string, RegValue>>* values) {
+    if (!values) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    values->clear();
+    return OnKey(key, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, RegOp::Enumerate, false,
+                 [&](HiveFile&, const OpenKey& open, const HiveKey& k) -> LONG {
+                     std::vector<std::string> path;
+                     for (const auto& [childName, child] : k.Children()) {
+                         if (!Failures().empty()) {
+                             path = open.path;
+                             path.push_back(childName);
+                             if (Injected(open.root, path, RegOp::Open)) {
+                                 continue;
+                             }
+                         }
+                         if (const RegValue* value = child->Value(name)) {
+                             values->emplace_back(childName, *value);
+                         }
+                     }
+                     return ERROR_SUCCESS;
+                 });
+}
+
 HKEY RootFromName(const std::string& name) {
     static const std::pair<const char*, HKEY> names[] = {
         {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE}, {"HKLM", HKEY_LOCAL_MACHINE},

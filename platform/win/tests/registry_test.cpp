@@ -538,3 +538,41 @@ TEST_F(RegistryTest, GetValueAnswersAsOpeningAndQueryingWould) {
         RegCloseKey(k);
     }
 }
+
+TEST_F(RegistryTest, ListedSubkeyValuesAreWhatGettingEachAnswers) {
+    for (const char* name : {"B", "a", "c", "D", "e"}) {
+        HKEY key = Create(std::string("SOFTWARE\\Maker\\Drivers\\") + name);
+        if (std::string_view(name) != "c") {
+            ASSERT_EQ(SetText(key, "Version", std::string(name) + ".0"), ERROR_SUCCESS);
+        }
+        RegCloseKey(key);
+    }
+    InjectRegistryFailure(HKEY_LOCAL_MACHINE, "SOFTWARE\\Maker\\Drivers\\d", RegOp::Open);
+    HKEY drivers = 0;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "software\\maker\\drivers", 0, KEY_READ, &drivers),
+              ERROR_SUCCESS);
+    std::vector<std::pair<std::string, RegValue>> values;
+    ASSERT_EQ(RegListSubkeyValues(drivers, "version", &values), ERROR_SUCCESS);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : values) {
+        names.push_back(name);
+        RegValue got;
+        HKEY key = 0;
+        ASSERT_EQ(RegOpenKeyEx(drivers, name, 0, KEY_READ, &key), ERROR_SUCCESS);
+        ASSERT_EQ(RegQueryValue(key, "Version", &got), ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(value.name, got.name);
+        EXPECT_EQ(value.type, got.type);
+        EXPECT_EQ(value.data, got.data);
+    }
+    // In the subkeys' order; without the value or refusing to open, a subkey is left out.
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "B", "e"}));
+    RegCloseKey(drivers);
+
+    HKEY enumerateOnly = 0;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Maker\\Drivers", 0,
+                           KEY_ENUMERATE_SUB_KEYS, &enumerateOnly),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegListSubkeyValues(enumerateOnly, "Version", &values), ERROR_ACCESS_DENIED);
+    RegCloseKey(enumerateOnly);
+}

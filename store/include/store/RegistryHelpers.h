@@ -1,6 +1,7 @@
 // One-call registry read and the VXIplug&play folders.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,9 @@ inline constexpr std::int32_t HKEY_LOCAL_MACHINE = static_cast<std::int32_t>(0x8
 // value cannot be read or holds more than 1024 bytes.
 bool GetKeyValue(std::int32_t keyRoot, const std::string& keyName, const std::string& subKeyRef,
                  std::string& keyVal);
+// The text GetKeyValue reads from a value of that type and data.
+bool KeyValueText(std::uint32_t type, const unsigned char* data, std::size_t size,
+                  std::string& keyVal);
 
 // "win95", "winNT" or "" by the platform the system runs on.
 std::string GetOSFolderName();

@@ -666,14 +666,14 @@ class NodeModel : public QAbstractItemModel {
         int current = -1;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             // The nodes lie apart on the heap, so they are loaded ahead in three steps: a
-            // node's list of children twelve rows ahead, the list's items six rows ahead,
-            // and the first children themselves two rows ahead (their rows are made here).
-            if (i + 12 < nodes.size())
-                __builtin_prefetch(&nodes[i + 12]->ChildNodes());
-            if (i + 6 < nodes.size())
-                __builtin_prefetch(nodes[i + 6]->ChildNodes().data());
-            if (i + 2 < nodes.size()) {
-                const auto& later = nodes[i + 2]->ChildNodes();
+            // node's list of children twenty rows ahead, the list's items ten rows ahead,
+            // and the first children themselves four rows ahead (their rows are made here).
+            if (i + 20 < nodes.size())
+                __builtin_prefetch(&nodes[i + 20]->ChildNodes());
+            if (i + 10 < nodes.size())
+                __builtin_prefetch(nodes[i + 10]->ChildNodes().data());
+            if (i + 4 < nodes.size()) {
+                const auto& later = nodes[i + 4]->ChildNodes();
                 for (std::size_t k = 0; k < later.size() && k < 4; ++k)
                     __builtin_prefetch(later[k]);
             }

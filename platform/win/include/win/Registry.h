@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "win/Types.h"
@@ -92,6 +93,10 @@ struct RegValue {
 LONG RegQueryValue(HKEY key, const std::string& name, RegValue* value);
 LONG RegListSubkeys(HKEY key, std::vector<std::string>* names);
 LONG RegListValues(HKEY key, std::vector<RegValue>* values);
+// Each subkey that holds a value of that name, with the value, in the subkeys' order, in one
+// call: a subkey that refuses to be opened is left out, as RegGetValue would fail on it.
+LONG RegListSubkeyValues(HKEY key, const std::string& name,
+                         std::vector<std::pair<std::string, RegValue>>* values);
 
 // Root names as the hive files spell them: "HKEY_LOCAL_MACHINE" and so on. Also accepts
 // "HKLM", "HKCR" and "HKCU". Answers 0 for an unknown name.
