@@ -240,7 +240,11 @@ struct Nodes::RoomAllocator {
 Nodes::Nodes(TreeView& tree) : tree_(tree), room_(new Room) {}
 
 Nodes::~Nodes() {
-    all_.clear();
+    // A node held elsewhere lives on outside the tree, as after Clear.
+    for (auto& n : all_) {
+        n->Detach();
+        n.reset();
+    }
     room_->Release();
 }
 

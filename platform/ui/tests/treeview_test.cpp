@@ -207,8 +207,8 @@ TEST(TreeKeys, KeysAndIdsAreFoundThroughEveryChange) {
     }
 }
 
-// A node held outside its tree lives on after a clear, a redrawing and the tree's end; its
-// memory is not handed to another node meanwhile.
+// A node held outside its tree lives on after a clear, a redrawing and the tree's end, with
+// or without a clear before it; its memory is not handed to another node meanwhile.
 TEST(TreeKeys, HeldNodesOutliveTheirTree) {
     auto form = std::make_shared<ui::Form>("frmHeld");
     form->Load();
@@ -227,8 +227,19 @@ TEST(TreeKeys, HeldNodesOutliveTheirTree) {
     }
     for (int i = 0; i < 1000; ++i)
         tree->Nodes().Add("k" + std::to_string(i), "last");
+    ui::Node& child = tree->Nodes().Add("k999", ui::Relationship::Child, "c", "child");
+    const std::shared_ptr<ui::Node> last = child.Parent()->shared_from_this();
+    const std::weak_ptr<ui::TreeView> gone = tree;
     tree.reset();
+    form->Discard();
     form.reset();
+    ASSERT_TRUE(gone.expired());
+    // The tree went without a clear: its last node is outside it all the same.
+    EXPECT_EQ(last->Tree(), nullptr);
+    EXPECT_EQ(last->Children(), 0);
+    last->Text("changed");
+    last->Expanded(true);
+    EXPECT_EQ(last->Text(), "changed");
     ASSERT_EQ(held.size(), 12u);
     for (std::size_t h = 0; h < held.size(); ++h) {
         const int i = static_cast<int>(h % 4) * 500 + 7;
