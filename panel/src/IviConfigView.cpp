@@ -126,7 +126,7 @@ void IviConfigView::ChangeView() {
             logicalNamesCaption_ = store::GetViewTabCaption(store::Kind_LogicalName);
             nodeCounter_ = 1;
             IndexLogicalNames();
-            visaFields_.clear();
+            ForgetVisaFields();
             switch (displayMode_) {
                 case store::Kind_VInstr:
                     AddInstrumentNodes();
@@ -153,7 +153,8 @@ void IviConfigView::ChangeView() {
                     break;
             }
             logicalNamesOf_.clear();
-            visaFields_.clear();
+            logicalNamedHashes_.reset();
+            ForgetVisaFields();
             root_ = nullptr;
             m_tv->SelectedItem(&root);
             root.Expanded(true);
@@ -196,6 +197,9 @@ ui::Node& IviConfigView::AddNode(ui::Node& parent, std::string_view text, std::s
     if (tag == drawnCurrent_)
         currentNodes_.push_back(&node);
     node.Tag(com::Variant(std::move(tag)));
+    // A new node is closed.
+    if (!expanded)
+        return node;
     // A node is drawn open as its item was left: its expand has nothing to remember.
     drawing_ = true;
     try {
@@ -292,6 +296,9 @@ ui::Node& IviConfigView::AddSubComponent(ui::Node& parent, const store::Key& key
 
 void IviConfigView::AddLogicalNameAsChild(ui::Node& parent, const std::string& itemName) {
     ui::Node& folder = AddNode(parent, logicalNamesCaption_, "LogicalNames->", "Close", false);
+    const std::size_t hash = win::TextHash{}(itemName);
+    if (!logicalNamedHashes_.test(hash % logicalNamedHashes_.size()))
+        return;
     const auto names = logicalNamesOf_.find(std::string_view(itemName));
     if (names == logicalNamesOf_.end())
         return;
@@ -301,10 +308,34 @@ void IviConfigView::AddLogicalNameAsChild(ui::Node& parent, const std::string& i
 
 void IviConfigView::IndexLogicalNames() {
     logicalNamesOf_.clear();
+    logicalNamedHashes_.reset();
     if (const store::SectionPtr names = store_->FindSection("IviLogicalNames")) {
-        for (const store::KeyPtr& key : names->Keys())
+        for (const store::KeyPtr& key : names->Keys()) {
             logicalNamesOf_[key->Value()].push_back(key->Name());
+            logicalNamedHashes_.set(win::TextHash{}(key->Value()) % logicalNamedHashes_.size());
+        }
     }
+}
+
+void IviConfigView::ForgetVisaFields() {
+    visaFields_.clear();
+    visaFieldsSlots_.fill({});
+}
+
+bool IviConfigView::HasVisaFields(const store::VisaConfig& visa, std::string_view resource) {
+    const std::size_t hash = win::TextHash{}(resource);
+    VisaFieldsSlot& slot = visaFieldsSlots_[hash % visaFieldsSlots_.size()];
+    if (slot.entry && slot.hash == hash && slot.entry->first == resource)
+        return slot.entry->second;
+    auto known = visaFields_.find(resource);
+    if (known == visaFields_.end()) {
+        store::Section fields;
+        const std::string name(resource);
+        visa.GetVisaResource(name, fields);
+        known = visaFields_.emplace(name, fields.Keys().Count() > 0).first;
+    }
+    slot = {hash, &*known};
+    return known->second;
 }
 
 void IviConfigView::AddVisaResourceNodes() {
@@ -331,14 +362,7 @@ void IviConfigView::AddVisaNode(ui::Node& parent, const store::Section& hardware
         if (key->NameView() == "ResourceDesc")
             resource = key->ValueView();
     }
-    auto known = visaFields_.find(resource);
-    if (known == visaFields_.end()) {
-        store::Section fields;
-        const std::string name(resource);
-        visa->GetVisaResource(name, fields);
-        known = visaFields_.emplace(name, fields.Keys().Count() > 0).first;
-    }
-    if (known->second) {
+    if (HasVisaFields(*visa, resource)) {
         std::string tag = "Visa->";
         tag.append(resource);
         AddNode(parent, resource, std::move(tag), "Visa", false);
