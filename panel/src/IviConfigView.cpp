@@ -214,16 +214,18 @@ ui::Node& IviConfigView::AddNode(ui::Node& parent, std::string_view text, std::s
 
 void IviConfigView::AddInstrumentNodes() {
     // What drawing a section reads is fetched ahead in stages, each reading what the one
-    // before fetched: the section, its list of keys, the keys, their lines, and the index
-    // slots of the items an instrument names.
+    // before fetched: the section with its name in the collection, its list of keys, the
+    // keys, their lines, and the index slots of the items an instrument names.
     const store::SectionCollection& sections = store_->Sections();
     const auto count = static_cast<std::size_t>(sections.Count());
     const auto at = [&sections](std::size_t i) -> const store::Section& {
         return *sections.begin()[static_cast<std::ptrdiff_t>(i)];
     };
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + 8 < count)
+        if (i + 8 < count) {
             Prefetch(&at(i + 8));
+            Prefetch(&sections.KeyAt(static_cast<std::int32_t>(i + 9)));
+        }
         if (i + 6 < count) {
             const store::KeyCollection& keys = at(i + 6).Keys();
             for (std::ptrdiff_t k = 0; k < keys.end() - keys.begin(); k += 4)
@@ -236,6 +238,7 @@ void IviConfigView::AddInstrumentNodes() {
         if (i + 2 < count) {
             for (const store::KeyPtr& key : at(i + 2).Keys())
                 Prefetch(key->RawView().data());
+            Prefetch(sections.KeyAt(static_cast<std::int32_t>(i + 3)).data());
         }
         if (i + 1 < count && IsKind(at(i + 1), "VINSTR")) {
             for (const store::KeyPtr& key : at(i + 1).Keys()) {
