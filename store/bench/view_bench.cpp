@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRuns = 5;
+// Every configuration is measured once a round, so that a change of the machine's load
+// between them weighs on all alike; the best of the rounds counts.
+constexpr int kRounds = 3;
 constexpr int kBoards = 4;
 constexpr int kAddresses = 31;
 
@@ -123,7 +126,7 @@ bool ResetPeak() {
 struct Figures {
     double readMs = 0;
     double buildMs = 1e300;
-    double releaseMs = 0;
+    double releaseMs = 1e300;
     long peakKb = -1;
     long nodes = 0;
     long sections = 0;
@@ -154,7 +157,7 @@ Figures Measure(std::int32_t viewType) {
         }
         start = std::chrono::steady_clock::now();
         view.reset();
-        f.releaseMs = Since(start);
+        f.releaseMs = std::min(f.releaseMs, Since(start));
     }
     return f;
 }
@@ -197,14 +200,15 @@ int main(int argc, char** argv) {
         return 1;
     const fs::path root = pattern;
     std::printf(
-        "GetView of generated configurations; build: best of %d, ms, and against reading the\n"
-        "files in the same process; peak: resident memory the first build adds at its peak, MB\n"
-        "(aimed at: at 10,000 a build of at most 150 ms and 40 MB and a release of at most\n"
-        "30 ms; 20,000 at most 2.2 times 10,000 in time and memory)\n\n",
-        kRuns);
+        "GetView of generated configurations, each measured once a round; build: best of %d\n"
+        "in each of %d rounds, ms, and against reading the files (the best read); peak:\n"
+        "resident memory the first build adds at its peak, MB (aimed at: at 10,000 a build of\n"
+        "at most 150 ms and 40 MB and a release of at most 30 ms; 20,000 at most 2.2 times\n"
+        "10,000 in time and memory)\n\n",
+        kRuns, kRounds);
     std::printf("%11s %9s %5s %9s %9s %9s %7s %9s %10s\n", "instruments", "sections", "view",
                 "nodes", "read ms", "build ms", "x read", "peak MB", "release ms");
-    Figures first[2];
+    // The machine folders first, then the rounds over all of them.
     for (const int instruments : counts) {
         const fs::path machine = root / std::to_string(instruments);
         for (const char* sub : {"registry", "windows", "drives/c/VXIPNP/winNT/niivi",
@@ -219,23 +223,38 @@ int main(int argc, char** argv) {
         std::ofstream(machine / "drives/c/VXIPNP/winNT/nivisa/visaconf.ini", std::ios::binary)
             << VisaFile();
         InstallDrivers(instruments);
-
-        int column = 0;
-        for (const std::int32_t view : {1, 4}) {
-            const Figures f = InChild(instruments, view);
-            std::printf("%11d %9ld %5d %9ld %9.1f %9.1f %7.2f %9.1f %10.1f", instruments,
-                        f.sections, view, f.nodes, f.readMs, f.buildMs, f.buildMs / f.readMs,
+    }
+    constexpr std::int32_t kViews[] = {1, 4};
+    std::vector<Figures> best(counts.size() * std::size(kViews));
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t c = 0; c < counts.size(); ++c) {
+            setenv("TVIO_ROOT", (root / std::to_string(counts[c])).c_str(), 1);
+            for (std::size_t v = 0; v < std::size(kViews); ++v) {
+                const Figures f = InChild(counts[c], kViews[v]);
+                Figures& b = best[c * std::size(kViews) + v];
+                if (round == 0) {
+                    b = f;
+                    continue;
+                }
+                b.readMs = std::min(b.readMs, f.readMs);
+                b.buildMs = std::min(b.buildMs, f.buildMs);
+                b.releaseMs = std::min(b.releaseMs, f.releaseMs);
+            }
+        }
+    }
+    for (std::size_t c = 0; c < counts.size(); ++c) {
+        for (std::size_t v = 0; v < std::size(kViews); ++v) {
+            const Figures& f = best[c * std::size(kViews) + v];
+            std::printf("%11d %9ld %5d %9ld %9.1f %9.1f %7.2f %9.1f %10.1f", counts[c], f.sections,
+                        kViews[v], f.nodes, f.readMs, f.buildMs, f.buildMs / f.readMs,
                         f.peakKb / 1024.0, f.releaseMs);
-            if (instruments == counts.front()) {
-                first[column] = f;
-            } else {
-                std::printf("   x%.2f time, x%.2f memory, x%.2f nodes",
-                            f.buildMs / first[column].buildMs,
-                            static_cast<double>(f.peakKb) / first[column].peakKb,
-                            static_cast<double>(f.nodes) / first[column].nodes);
+            if (c > 0) {
+                const Figures& first = best[v];
+                std::printf("   x%.2f time, x%.2f memory, x%.2f nodes", f.buildMs / first.buildMs,
+                            static_cast<double>(f.peakKb) / first.peakKb,
+                            static_cast<double>(f.nodes) / first.nodes);
             }
             std::printf("\n");
-            ++column;
         }
     }
     std::error_code ec;
