@@ -3,6 +3,7 @@
 #include "panel/IviConfigView.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <limits>
 #include <vector>
@@ -177,15 +178,13 @@ std::string_view IviConfigView::NextNodeKey(NodeKey& key) {
     if (nodeCounter_ == std::numeric_limits<std::int32_t>::max())
         throw com::ComError::Runtime(6, "IviConfig");
     // "_" and the counter, at least six digits.
-    auto value = static_cast<std::uint32_t>(nodeCounter_);
-    std::size_t width = 6;
-    for (std::uint32_t above = value / 1000000; above != 0; above /= 10)
-        ++width;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, nodeCounter_).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    const std::size_t width = std::max<std::size_t>(length, 6);
+    std::fill(key.begin(), key.begin() + 1 + width - length, '0');
     key[0] = '_';
-    for (std::size_t at = width; at > 0; --at) {
-        key[at] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
+    std::copy(digits, end, key.begin() + 1 + width - length);
     ++nodeCounter_;
     return {key.data(), 1 + width};
 }
