@@ -126,7 +126,7 @@ void IviConfigView::ChangeView() {
             logicalNamesCaption_ = store::GetViewTabCaption(store::Kind_LogicalName);
             nodeCounter_ = 1;
             IndexLogicalNames();
-            ForgetVisaFields();
+            visaFields_.clear();
             switch (displayMode_) {
                 case store::Kind_VInstr:
                     AddInstrumentNodes();
@@ -153,8 +153,7 @@ void IviConfigView::ChangeView() {
                     break;
             }
             logicalNamesOf_.clear();
-            logicalNamedHashes_.reset();
-            ForgetVisaFields();
+            visaFields_.clear();
             root_ = nullptr;
             m_tv->SelectedItem(&root);
             root.Expanded(true);
@@ -299,9 +298,6 @@ ui::Node& IviConfigView::AddSubComponent(ui::Node& parent, const store::Key& key
 
 void IviConfigView::AddLogicalNameAsChild(ui::Node& parent, const std::string& itemName) {
     ui::Node& folder = AddNode(parent, logicalNamesCaption_, "LogicalNames->", "Close", false);
-    const std::size_t hash = win::TextHash{}(itemName);
-    if (!logicalNamedHashes_.test(hash % logicalNamedHashes_.size()))
-        return;
     const auto names = logicalNamesOf_.find(std::string_view(itemName));
     if (names == logicalNamesOf_.end())
         return;
@@ -311,25 +307,13 @@ void IviConfigView::AddLogicalNameAsChild(ui::Node& parent, const std::string& i
 
 void IviConfigView::IndexLogicalNames() {
     logicalNamesOf_.clear();
-    logicalNamedHashes_.reset();
     if (const store::SectionPtr names = store_->FindSection("IviLogicalNames")) {
-        for (const store::KeyPtr& key : names->Keys()) {
+        for (const store::KeyPtr& key : names->Keys())
             logicalNamesOf_[key->Value()].push_back(key->Name());
-            logicalNamedHashes_.set(win::TextHash{}(key->Value()) % logicalNamedHashes_.size());
-        }
     }
 }
 
-void IviConfigView::ForgetVisaFields() {
-    visaFields_.clear();
-    visaFieldsSlots_.fill({});
-}
-
 bool IviConfigView::HasVisaFields(const store::VisaConfig& visa, std::string_view resource) {
-    const std::size_t hash = win::TextHash{}(resource);
-    VisaFieldsSlot& slot = visaFieldsSlots_[hash % visaFieldsSlots_.size()];
-    if (slot.entry && slot.hash == hash && slot.entry->first == resource)
-        return slot.entry->second;
     auto known = visaFields_.find(resource);
     if (known == visaFields_.end()) {
         store::Section fields;
@@ -337,7 +321,6 @@ bool IviConfigView::HasVisaFields(const store::VisaConfig& visa, std::string_vie
         visa.GetVisaResource(name, fields);
         known = visaFields_.emplace(name, fields.Keys().Count() > 0).first;
     }
-    slot = {hash, &*known};
     return known->second;
 }
 

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -99,7 +98,6 @@ class IviConfigView : public store::IConfigView,
                                   const std::string& referrerKey);
     bool HasLogicalNameEntry(const std::string& name) const;
     void IndexLogicalNames();
-    void ForgetVisaFields();
     bool HasVisaFields(const store::VisaConfig& visa, std::string_view resource);
 
     ui::Node& AddNode(ui::Node& parent, std::string_view text, std::string tag,
@@ -132,9 +130,6 @@ class IviConfigView : public store::IConfigView,
     // in the section's order, so that each instrument's folder need not walk the section.
     std::unordered_map<std::string, std::vector<std::string>, win::TextHash, win::TextEqual>
         logicalNamesOf_;
-    // Bits of the hashes of logicalNamesOf_'s keys: most items are named by no logical name,
-    // and a clear bit answers for them without the map.
-    std::bitset<4096> logicalNamedHashes_;
     // For one drawing: the caption of the instruments' Logical Names folders.
     std::string logicalNamesCaption_;
     // For one drawing: the current item's name as it began, and the nodes drawn for it.
@@ -143,12 +138,6 @@ class IviConfigView : public store::IConfigView,
     // For one drawing: whether the VISA store has fields for a resource, asked once a name
     // (as written; the case-blind hash serves exact equality too).
     std::unordered_map<std::string, bool, win::TextHash, std::equal_to<>> visaFields_;
-    // The entries of visaFields_ asked last, a slot by their hash's low bits.
-    struct VisaFieldsSlot {
-        std::size_t hash = 0;
-        const std::pair<const std::string, bool>* entry = nullptr;
-    };
-    std::array<VisaFieldsSlot, 64> visaFieldsSlots_{};
     // For one drawing: the view's root node.
     ui::Node* root_ = nullptr;
     // Set while a node being drawn takes its expanded state.
