@@ -2,13 +2,13 @@
 
 #include "TourWizard.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
-#include <QTreeView>
 #include <QWidget>
 
 #include <cstdio>
@@ -52,7 +52,7 @@ std::string ShootInstrumentPopup(uiqt::QtBinding& binding, ui::Form& window,
     if (!node)
         return "";
     binding.Sync();
-    auto* view = qobject_cast<QTreeView*>(binding.WidgetOf(*tree));
+    auto* view = qobject_cast<QAbstractItemView*>(binding.WidgetOf(*tree));
     QWidget* shown = binding.WidgetOf(window);
     if (!view || !shown)
         return "";

@@ -1,5 +1,6 @@
 #include "uiqt/QtBinding.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,7 +26,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSignalBlocker>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -35,8 +38,10 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -522,22 +527,29 @@ class TextEdit : public QLineEdit {
 };
 
 // Trees and report lists: clicks on rows go to the model as node or item gestures at
-// the real pointer position; the branch arrows toggle through Qt's own expand signal.
+// the real pointer position; a press on a branch arrow is the view's own.
 // A row's Qt::UserRole holds its node's id or its list item's index.
 template <typename View>
 class RowWidget : public View {
   public:
     RowWidget(Impl& impl, std::uint64_t id, QWidget* parent) : View(parent), impl_(impl), id_(id) {
         this->setMouseTracking(true);
-        this->setExpandsOnDoubleClick(false);
+        if constexpr (std::is_base_of_v<QTreeView, View>)
+            this->setExpandsOnDoubleClick(false);
     }
 
   protected:
+    // Whether the point is on the row's branch arrow, and what a left press there does.
+    virtual bool OnBranch(const QModelIndex& row, QPoint at) const {
+        return this->model()->hasChildren(row) && at.x() < this->visualRect(row).left();
+    }
+    virtual void PressBranch(QMouseEvent* e, const QModelIndex&) { View::mousePressEvent(e); }
+
     void mousePressEvent(QMouseEvent* e) override {
         const QModelIndex row = this->indexAt(e->position().toPoint());
         if (e->button() == Qt::LeftButton && row.isValid() &&
             OnBranch(row, e->position().toPoint())) {
-            View::mousePressEvent(e);
+            PressBranch(e, row);
             return;
         }
         pressed_ = row;
@@ -571,9 +583,6 @@ class RowWidget : public View {
     }
 
   private:
-    bool OnBranch(const QModelIndex& row, QPoint at) const {
-        return this->model()->hasChildren(row) && at.x() < this->visualRect(row).left();
-    }
     // what: 0 press on nothing, 2 release on a row, 3 release on nothing, 4 double-click.
     void Gesture(QMouseEvent* e, int what, const QModelIndex& row) {
         const auto id = id_;
@@ -638,8 +647,8 @@ class NodeModel : public QAbstractItemModel {
         : QAbstractItemModel(parent), impl_(impl), treeId_(treeId) {}
 
     struct Drawn {
-        std::vector<QModelIndex> expanded;  // the expanded nodes that have children
-        QModelIndex current;                // the selected node's row
+        std::vector<int> expanded;  // the rows of the expanded nodes that have children
+        int current = -1;           // the selected node's row
     };
     // Takes the tree's shape anew.
     Drawn Load(const ui::TreeView& tree) {
@@ -690,14 +699,20 @@ class NodeModel : public QAbstractItemModel {
             add(children, static_cast<int>(i));
         }
         endResetModel();
-        Drawn drawn;
-        drawn.expanded.reserve(expanded.size());
-        for (int i : expanded)
-            drawn.expanded.push_back(IndexOf(i));
-        if (current >= 0)
-            drawn.current = IndexOf(current);
-        return drawn;
+        return {std::move(expanded), current};
     }
+
+    // The shape as rows numbered from 0: the roots come first, and the children of a row
+    // follow one another.
+    int Rows() const { return static_cast<int>(rows_.size()); }
+    int Roots() const { return roots_; }
+    int ParentRow(int at) const { return rows_[static_cast<std::size_t>(at)].parent; }
+    int FirstChild(int at) const { return rows_[static_cast<std::size_t>(at)].firstChild; }
+    int Children(int at) const { return rows_[static_cast<std::size_t>(at)].children; }
+    QModelIndex IndexOf(int at) const {
+        return createIndex(rows_[static_cast<std::size_t>(at)].row, 0, static_cast<quintptr>(at));
+    }
+    static int RowOf(const QModelIndex& index) { return static_cast<int>(index.internalId()); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent) const override {
         if (column != 0 || row < 0)
@@ -758,9 +773,6 @@ class NodeModel : public QAbstractItemModel {
         int firstChild;  // the first of its children, which follow one another
         int children;
     };
-    QModelIndex IndexOf(int at) const {
-        return createIndex(rows_[static_cast<std::size_t>(at)].row, 0, static_cast<quintptr>(at));
-    }
     // One icon an image, however many rows show it.
     QIcon IconOf(const std::string& key) const {
         auto [it, made] = icons_.try_emplace(key);
@@ -777,14 +789,315 @@ class NodeModel : public QAbstractItemModel {
     mutable std::unordered_map<std::string, QIcon> icons_;
 };
 
-// A tree view drawn through its NodeModel.
-class NodeTreeWidget : public RowWidget<QTreeView> {
+// A tree view drawn through its NodeModel. The rows shown (those whose parents are all open)
+// are listed in one pass over the model's shape each time it is drawn or a node opens or
+// closes, all rows as high as the first: laying out is that list, and painting asks only
+// the rows in sight. Rows, branch arrows and selection are drawn by the style as a tree
+// view's are.
+class NodeTreeWidget : public RowWidget<QAbstractItemView> {
   public:
     NodeTreeWidget(Impl& impl, std::uint64_t id, QWidget* parent)
-        : RowWidget<QTreeView>(impl, id, parent), nodes(new NodeModel(impl, id, this)) {
+        : RowWidget<QAbstractItemView>(impl, id, parent), nodes(new NodeModel(impl, id, this)) {
         setModel(nodes);
+        setSelectionMode(SingleSelection);
+        setSelectionBehavior(SelectRows);
+        setVerticalScrollMode(ScrollPerPixel);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     NodeModel* const nodes;
+    // The user opens or closes a row.
+    std::function<void(const QModelIndex&, bool)> toggled;
+
+    int indentation() const { return indentation_; }
+    void SetIndentation(int pixels) {
+        if (pixels == indentation_)
+            return;
+        indentation_ = std::max(0, pixels);
+        viewport()->update();
+    }
+    // The model drawn anew: the rows open in it are open here.
+    void Draw(const NodeModel::Drawn& drawn) {
+        open_.assign(static_cast<std::size_t>(nodes->Rows()), 0);
+        for (int row : drawn.expanded)
+            open_[static_cast<std::size_t>(row)] = 1;
+        rowHeight_ = 0;
+        Relayout();
+        setCurrentIndex(drawn.current >= 0 ? nodes->IndexOf(drawn.current) : QModelIndex());
+    }
+
+    QRect visualRect(const QModelIndex& index) const override {
+        const int place = PlaceOf(index);
+        if (place < 0)
+            return {};
+        const int indent = IndentOf(place);
+        return {indent, place * rowHeight_ - verticalOffset(),
+                std::max(0, viewport()->width() - indent), rowHeight_};
+    }
+    QModelIndex indexAt(const QPoint& point) const override {
+        if (point.y() < 0 || rowHeight_ <= 0)
+            return {};
+        const int place = (point.y() + verticalOffset()) / rowHeight_;
+        return place < Shown() ? nodes->IndexOf(shown_[static_cast<std::size_t>(place)].row)
+                               : QModelIndex();
+    }
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override {
+        const int place = PlaceOf(index);
+        if (place < 0)
+            return;
+        updateGeometries();
+        const int top = place * rowHeight_, page = viewport()->height();
+        QScrollBar* bar = verticalScrollBar();
+        int value = bar->value();
+        if (hint == PositionAtTop) {
+            value = top;
+        } else if (hint == PositionAtBottom) {
+            value = top + rowHeight_ - page;
+        } else if (hint == PositionAtCenter) {
+            value = top - (page - rowHeight_) / 2;
+        } else if (top < value) {
+            value = top;
+        } else if (top + rowHeight_ > value + page) {
+            value = top + rowHeight_ - page;
+        }
+        bar->setValue(value);
+    }
+
+  protected:
+    bool OnBranch(const QModelIndex& row, QPoint at) const override {
+        const int place = PlaceOf(row);
+        if (place < 0 || nodes->Children(NodeModel::RowOf(row)) == 0)
+            return false;
+        const int indent = IndentOf(place);
+        return at.x() >= indent - indentation_ && at.x() < indent;
+    }
+    void PressBranch(QMouseEvent*, const QModelIndex& row) override {
+        Toggle(NodeModel::RowOf(row), !IsOpen(NodeModel::RowOf(row)));
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && (e->key() == Qt::Key_Plus || e->key() == Qt::Key_Minus)) {
+            Toggle(NodeModel::RowOf(current), e->key() == Qt::Key_Plus);
+            return;
+        }
+        RowWidget<QAbstractItemView>::keyPressEvent(e);
+    }
+    // Up and down go by the rows shown; left closes an open row or goes to its parent,
+    // right opens a closed row or goes to its first child.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers) override {
+        if (Shown() == 0)
+            return {};
+        const QModelIndex current = currentIndex();
+        const int place = PlaceOf(current);
+        if (place < 0)
+            return nodes->IndexOf(shown_.front().row);
+        const int row = NodeModel::RowOf(current);
+        const int page = rowHeight_ > 0 ? std::max(1, viewport()->height() / rowHeight_) : 1;
+        int to = place;
+        switch (action) {
+            case MoveUp:
+            case MovePrevious:
+                to = place - 1;
+                break;
+            case MoveDown:
+            case MoveNext:
+                to = place + 1;
+                break;
+            case MovePageUp:
+                to = place - page;
+                break;
+            case MovePageDown:
+                to = place + page;
+                break;
+            case MoveHome:
+                to = 0;
+                break;
+            case MoveEnd:
+                to = Shown() - 1;
+                break;
+            case MoveLeft:
+                if (IsOpen(row)) {
+                    Toggle(row, false);
+                } else if (nodes->ParentRow(row) >= 0) {
+                    return nodes->IndexOf(nodes->ParentRow(row));
+                }
+                return current;
+            case MoveRight:
+                if (nodes->Children(row) == 0)
+                    return current;
+                if (!IsOpen(row)) {
+                    Toggle(row, true);
+                    return current;
+                }
+                return nodes->IndexOf(nodes->FirstChild(row));
+        }
+        to = std::clamp(to, 0, Shown() - 1);
+        return nodes->IndexOf(shown_[static_cast<std::size_t>(to)].row);
+    }
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override { return verticalScrollBar()->value(); }
+    bool isIndexHidden(const QModelIndex& index) const override { return PlaceOf(index) < 0; }
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override {
+        const QModelIndex at = indexAt(rect.normalized().topLeft());
+        selectionModel()->select(at.isValid() ? QItemSelection(at, at) : QItemSelection(), command);
+    }
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override {
+        QRegion region;
+        for (const QModelIndex& index : selection.indexes()) {
+            const QRect rect = visualRect(index);
+            if (rect.isValid())
+                region += QRect(0, rect.top(), viewport()->width(), rect.height());
+        }
+        return region;
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Show && geometryStale_)
+            updateGeometries();
+        return RowWidget<QAbstractItemView>::event(e);
+    }
+    void updateGeometries() override {
+        geometryStale_ = false;
+        const int page = viewport()->height();
+        QScrollBar* bar = verticalScrollBar();
+        bar->setSingleStep(std::max(1, rowHeight_));
+        bar->setPageStep(page);
+        bar->setRange(0, std::max(0, Shown() * rowHeight_ - page));
+        QAbstractItemView::updateGeometries();
+    }
+    void paintEvent(QPaintEvent* e) override {
+        if (Shown() == 0 || rowHeight_ <= 0)
+            return;
+        QPainter painter(viewport());
+        const int offset = verticalOffset(), width = viewport()->width();
+        const int first = std::max(0, (e->rect().top() + offset) / rowHeight_);
+        const int last = std::min(Shown() - 1, (e->rect().bottom() + offset) / rowHeight_);
+        QStyleOptionViewItem base;
+        initViewItemOption(&base);
+        QStyle::State branchState = QStyle::State_None;
+        if (isEnabled())
+            branchState |= QStyle::State_Enabled;
+        if (hasFocus())
+            branchState |= QStyle::State_Active;
+        const QModelIndex current = currentIndex();
+        QStyle* look = style();
+        for (int place = first; place <= last; ++place) {
+            const int row = shown_[static_cast<std::size_t>(place)].row;
+            const QModelIndex index = nodes->IndexOf(row);
+            const int y = place * rowHeight_ - offset, indent = IndentOf(place);
+            const bool selected = selectionModel()->isSelected(index);
+            QStyleOptionViewItem option = base;
+            if (selected)
+                option.state |= QStyle::State_Selected;
+            if (hasFocus() && index == current)
+                option.state |= QStyle::State_HasFocus;
+            // The branches' background shows the selection; the item's own is the
+            // delegate's.
+            option.rect = QRect(0, y, indent, rowHeight_);
+            if (option.showDecorationSelected)
+                look->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
+            // The row's branch: its arrow, then the lines of the parents' levels.
+            QStyleOption branch;
+            branch.initFrom(this);
+            QRect slot(indent - indentation_, y, indentation_, rowHeight_);
+            const QStyle::State rowState =
+                branchState | (selected ? QStyle::State_Selected : QStyle::State_None);
+            branch.state = rowState | QStyle::State_Item;
+            if (MoreSiblings(row))
+                branch.state |= QStyle::State_Sibling;
+            if (nodes->Children(row) > 0)
+                branch.state |= QStyle::State_Children;
+            if (IsOpen(row))
+                branch.state |= QStyle::State_Open;
+            if (indentation_ > 0) {
+                branch.rect = slot;
+                look->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, &painter, this);
+                for (int up = nodes->ParentRow(row); up >= 0; up = nodes->ParentRow(up)) {
+                    slot.moveLeft(slot.left() - indentation_);
+                    branch.rect = slot;
+                    branch.state = rowState;
+                    if (MoreSiblings(up))
+                        branch.state |= QStyle::State_Sibling;
+                    look->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, &painter, this);
+                }
+            }
+            option.rect = QRect(indent, y, std::max(0, width - indent), rowHeight_);
+            QStyleOptionViewItem background = option;
+            background.state &= ~QStyle::State_Selected;
+            look->drawPrimitive(QStyle::PE_PanelItemViewRow, &background, &painter, this);
+            itemDelegate()->paint(&painter, option, index);
+        }
+    }
+
+  private:
+    struct Place {
+        int row;
+        int depth;  // 0 for a root
+    };
+    int Shown() const { return static_cast<int>(shown_.size()); }
+    bool IsOpen(int row) const { return open_[static_cast<std::size_t>(row)] != 0; }
+    int PlaceOf(const QModelIndex& index) const {
+        if (!index.isValid() || index.model() != nodes)
+            return -1;
+        const auto row = static_cast<std::size_t>(NodeModel::RowOf(index));
+        return row < placeOf_.size() ? placeOf_[row] : -1;
+    }
+    int IndentOf(int place) const {
+        return indentation_ * (shown_[static_cast<std::size_t>(place)].depth + 1);
+    }
+    bool MoreSiblings(int row) const {
+        const int parent = nodes->ParentRow(row);
+        const int first = parent < 0 ? 0 : nodes->FirstChild(parent);
+        const int count = parent < 0 ? nodes->Roots() : nodes->Children(parent);
+        return row + 1 < first + count;
+    }
+    // Lists the rows shown, in the order they are drawn.
+    void Relayout() {
+        const int rows = nodes->Rows();
+        shown_.clear();
+        placeOf_.assign(static_cast<std::size_t>(rows), -1);
+        // Each level open: the next of its rows and the end of them.
+        std::vector<std::pair<int, int>> levels;
+        if (nodes->Roots() > 0)
+            levels.emplace_back(0, nodes->Roots());
+        while (!levels.empty()) {
+            auto& [next, end] = levels.back();
+            if (next == end) {
+                levels.pop_back();
+                continue;
+            }
+            const int row = next++;
+            placeOf_[static_cast<std::size_t>(row)] = Shown();
+            shown_.push_back({row, static_cast<int>(levels.size()) - 1});
+            if (IsOpen(row) && nodes->Children(row) > 0)
+                levels.emplace_back(nodes->FirstChild(row),
+                                    nodes->FirstChild(row) + nodes->Children(row));
+        }
+        if (rowHeight_ <= 0 && !shown_.empty()) {
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            rowHeight_ = std::max(
+                1, itemDelegate()->sizeHint(option, nodes->IndexOf(shown_[0].row)).height());
+        }
+        // A hidden view's size is not yet its own: it is laid out when shown.
+        geometryStale_ = !isVisible();
+        if (!geometryStale_)
+            updateGeometries();
+        viewport()->update();
+    }
+    void Toggle(int row, bool open) {
+        if (nodes->Children(row) == 0 || IsOpen(row) == open)
+            return;
+        open_[static_cast<std::size_t>(row)] = open ? 1 : 0;
+        Relayout();
+        if (toggled)
+            toggled(nodes->IndexOf(row), open);
+    }
+
+    std::vector<char> open_;    // by model row
+    std::vector<Place> shown_;  // the rows shown, top to bottom
+    std::vector<int> placeOf_;  // by model row: its place among those shown, or -1
+    int rowHeight_ = 0;
+    int indentation_ = 20;
+    bool geometryStale_ = false;
 };
 
 // The user moves the focus (a click, the Tab key): the model hears of it. Focus set by
@@ -928,11 +1241,7 @@ QWidget* QtBinding::Impl::Create(ui::Control& c, QWidget* parent) {
         return new QTextEdit(parent);
     if (auto* tree = dynamic_cast<ui::TreeView*>(&c)) {
         auto* w = new NodeTreeWidget(*this, id, parent);
-        w->setHeaderHidden(true);
-        // A node's row is one line of text beside its image: with every row as high as the
-        // first, laying the tree out asks no row for its height.
-        w->setUniformRowHeights(true);
-        auto onToggle = [this, id](const QModelIndex& row, bool expanded) {
+        w->toggled = [this, id](const QModelIndex& row, bool expanded) {
             if (syncing)
                 return;
             const std::uint64_t nodeId = row.data(Qt::UserRole).toULongLong();
@@ -943,10 +1252,6 @@ QWidget* QtBinding::Impl::Create(ui::Control& c, QWidget* parent) {
                     ui::UserInput::ToggleNode(*node);
             });
         };
-        QObject::connect(w, &QTreeView::expanded, w,
-                         [onToggle](const QModelIndex& row) { onToggle(row, true); });
-        QObject::connect(w, &QTreeView::collapsed, w,
-                         [onToggle](const QModelIndex& row) { onToggle(row, false); });
         QPointer<NodeTreeWidget> guard(w);
         tree->HitTester([guard, id](float x, float y) -> ui::Node* {
             auto* t = Find<ui::TreeView>(id);
@@ -1096,18 +1401,11 @@ void QtBinding::Impl::Update(ui::Control& c, QWidget& w) {
         q.setPlainText(Q(rich->Text()));
     } else if (auto* tree = dynamic_cast<ui::TreeView*>(&c)) {
         auto& q = static_cast<NodeTreeWidget&>(w);
-        // The model takes the tree's shape anew in one reset; the view lays out and paints
-        // once, when it is next drawn, and only the rows it shows are asked for.
+        // The model takes the tree's shape anew in one reset; the view lists the rows shown
+        // and paints once, when it is next drawn, asking only the rows in sight.
         q.setUpdatesEnabled(false);
-        q.setIndentation(PixelsX(tree->Indentation()));
-        const NodeModel::Drawn drawn = q.nodes->Load(*tree);
-        {
-            // The view tells of each row it opens; the model knows already.
-            const QSignalBlocker quiet(q);
-            for (const QModelIndex& row : drawn.expanded)
-                q.setExpanded(row, true);
-        }
-        q.setCurrentIndex(drawn.current);
+        q.SetIndentation(PixelsX(tree->Indentation()));
+        q.Draw(q.nodes->Load(*tree));
         q.setUpdatesEnabled(true);
     } else if (auto* lv = dynamic_cast<ui::ListView*>(&c)) {
         auto& q = static_cast<QTreeWidget&>(w);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -8,7 +9,6 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 
 #include <filesystem>
 #include <string>
@@ -108,17 +108,21 @@ struct BindingFixture : ::testing::Test {
     }
     // The row of the node (its Qt::UserRole holds the node's id), or an invalid index.
     QModelIndex RowOf(const std::string& key) {
-        const QAbstractItemModel* model = WidgetOf<QTreeView>(*form->tree)->model();
+        const QAbstractItemModel* model = WidgetOf<QAbstractItemView>(*form->tree)->model();
         const QModelIndexList rows =
             model->match(model->index(0, 0), Qt::UserRole,
                          QVariant::fromValue<qulonglong>(form->tree->Nodes().Item(key).Id()), 1,
                          Qt::MatchExactly | Qt::MatchRecursive);
         return rows.isEmpty() ? QModelIndex() : rows.front();
     }
+    // A row is open when its first child is drawn.
+    static bool Open(const QAbstractItemView* tree, const QModelIndex& row) {
+        return tree->visualRect(tree->model()->index(0, 0, row)).isValid();
+    }
 };
 
 TEST_F(BindingFixture, ClicksOnTheTreeReachTheModel) {
-    auto* tree = WidgetOf<QTreeView>(*form->tree);
+    auto* tree = WidgetOf<QAbstractItemView>(*form->tree);
     ASSERT_NE(tree, nullptr);
     const QRect scope = tree->visualRect(RowOf("scope"));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, scope.center());
@@ -129,8 +133,9 @@ TEST_F(BindingFixture, ClicksOnTheTreeReachTheModel) {
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, dmm.center());
     EXPECT_EQ(form->tree->SelectedItem(), &form->tree->Nodes().Item("scope"));
 
-    // The user opens a node with Qt's own expand.
-    tree->expand(RowOf("dmm"));
+    // The user opens a node from the keyboard.
+    tree->setCurrentIndex(RowOf("dmm"));
+    QTest::keyClick(tree, Qt::Key_Right);
     EXPECT_TRUE(form->tree->Nodes().Item("dmm").Expanded());
     EXPECT_EQ(form->log, (std::vector<std::string>{"GotFocus", "NodeClick scope", "RightUp dmm",
                                                    "Expand dmm"}));
@@ -252,7 +257,7 @@ TEST_F(BindingFixture, AHiddenFormGetsItsWindowWhenShown) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(WidgetOf<QPushButton>(*hidden->button)->text(), "&Menu");
-    EXPECT_EQ(WidgetOf<QTreeView>(*hidden->tree)->model()->rowCount(), 1);
+    EXPECT_EQ(WidgetOf<QAbstractItemView>(*hidden->tree)->model()->rowCount(), 1);
 
     // Hidden again, it keeps its window.
     hidden->Hide();
@@ -268,7 +273,7 @@ TEST_F(BindingFixture, AHiddenFormGetsItsWindowWhenShown) {
 // A tree drawn anew reaches the widget in one reset of its model, with no insertion of
 // rows: the nodes' places, expansion and selection as the model has them.
 TEST_F(BindingFixture, ALargeTreeIsDrawnInOneBatch) {
-    auto* tree = WidgetOf<QTreeView>(*form->tree);
+    auto* tree = WidgetOf<QAbstractItemView>(*form->tree);
     ASSERT_NE(tree, nullptr);
     auto& nodes = form->tree->Nodes();
     nodes.Clear();
@@ -304,21 +309,56 @@ TEST_F(BindingFixture, ALargeTreeIsDrawnInOneBatch) {
     EXPECT_EQ(model->index(2, 0, item).data().toString().toStdString(), "Child 2");
     EXPECT_EQ(model->index(2, 0, item).parent(), item);
     EXPECT_EQ(tree->currentIndex(), model->index(2, 0, item));
-    EXPECT_TRUE(tree->isExpanded(model->index(1000, 0)));
-    EXPECT_FALSE(tree->isExpanded(model->index(1001, 0)));
+    EXPECT_TRUE(Open(tree, model->index(1000, 0)));
+    EXPECT_FALSE(Open(tree, model->index(1001, 0)));
     // A row without children says it never has any; one with children does not.
     EXPECT_TRUE(model->flags(model->index(2, 0, item)) & Qt::ItemNeverHasChildren);
     EXPECT_FALSE(model->flags(item) & Qt::ItemNeverHasChildren);
     EXPECT_TRUE(model->flags(item) & Qt::ItemIsSelectable);
-    // Drawing the window lays the rows out.
+    // Drawing the window lays the rows out; the selected row, far down, is in sight.
     EXPECT_FALSE(tree->grab().isNull());
     EXPECT_TRUE(tree->visualRect(model->index(0, 0, model->index(0, 0))).isValid());
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
+    EXPECT_EQ(tree->indexAt(tree->visualRect(tree->currentIndex()).center()), tree->currentIndex());
+}
+
+// From the keyboard the current row moves by the rows shown; right opens a closed row or
+// goes to its first child, left closes an open row or goes to its parent. Opening and
+// closing reach the model.
+TEST_F(BindingFixture, TheKeyboardMovesThroughTheRowsShown) {
+    auto* tree = WidgetOf<QAbstractItemView>(*form->tree);
+    ASSERT_NE(tree, nullptr);
+    const auto press = [this, tree](const char* from, Qt::Key key) {
+        tree->setCurrentIndex(RowOf(from));
+        QTest::keyClick(tree, key);
+        return tree->currentIndex();
+    };
+    EXPECT_EQ(press("root", Qt::Key_Down), RowOf("scope"));
+    EXPECT_EQ(press("dmm", Qt::Key_Up), RowOf("scope"));
+    EXPECT_EQ(press("dmm", Qt::Key_Down), RowOf("dmm"));  // the last row shown
+    EXPECT_EQ(press("dmm", Qt::Key_Home), RowOf("root"));
+    EXPECT_EQ(press("scope", Qt::Key_Right), RowOf("scope"));  // no children
+
+    EXPECT_EQ(press("dmm", Qt::Key_Right), RowOf("dmm"));
+    EXPECT_TRUE(Open(tree, RowOf("dmm")));
+    EXPECT_TRUE(form->tree->Nodes().Item("dmm").Expanded());
+    EXPECT_EQ(press("dmm", Qt::Key_Right), RowOf("drv"));
+    EXPECT_EQ(press("dmm", Qt::Key_End), RowOf("drv"));
+    EXPECT_EQ(press("drv", Qt::Key_Left), RowOf("dmm"));
+
+    EXPECT_EQ(press("dmm", Qt::Key_Left), RowOf("dmm"));
+    EXPECT_FALSE(Open(tree, RowOf("dmm")));
+    EXPECT_FALSE(form->tree->Nodes().Item("dmm").Expanded());
+    EXPECT_EQ(press("dmm", Qt::Key_Plus), RowOf("dmm"));
+    EXPECT_TRUE(form->tree->Nodes().Item("dmm").Expanded());
+    EXPECT_EQ(press("dmm", Qt::Key_Minus), RowOf("dmm"));
+    EXPECT_FALSE(form->tree->Nodes().Item("dmm").Expanded());
 }
 
 // A collapsed node shows its indicator; opened by the user, it shows its children, and
 // those expanded in the model below it open with it.
 TEST_F(BindingFixture, ACollapsedNodeOpensWithWhatIsExpandedBelowIt) {
-    auto* tree = WidgetOf<QTreeView>(*form->tree);
+    auto* tree = WidgetOf<QAbstractItemView>(*form->tree);
     ASSERT_NE(tree, nullptr);
     auto& nodes = form->tree->Nodes();
     nodes.Add("dmm", ui::Relationship::Child, "drv2", "Second driver");
@@ -330,23 +370,25 @@ TEST_F(BindingFixture, ACollapsedNodeOpensWithWhatIsExpandedBelowIt) {
     const QModelIndex dmm = RowOf("dmm");
     ASSERT_TRUE(dmm.isValid());
     EXPECT_TRUE(tree->model()->hasChildren(dmm));
-    EXPECT_FALSE(tree->isExpanded(dmm));
+    EXPECT_FALSE(Open(tree, dmm));
 
-    // A click on the indicator opens it through Qt's own expand.
+    // A click on the indicator, in the last indentation before the row (a root's row
+    // begins one indentation in), opens it.
     const QRect row = tree->visualRect(dmm);
+    const int indentation = tree->visualRect(RowOf("root")).left();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                      QPoint(row.left() - tree->indentation() / 2, row.center().y()));
-    EXPECT_TRUE(tree->isExpanded(dmm));
+                      QPoint(row.left() - indentation / 2, row.center().y()));
+    EXPECT_TRUE(Open(tree, dmm));
     ASSERT_EQ(tree->model()->rowCount(dmm), 2);
     EXPECT_EQ(RowOf("drv").data().toString().toStdString(), "Driver");
-    EXPECT_TRUE(tree->isExpanded(RowOf("drv2")));
+    EXPECT_TRUE(Open(tree, RowOf("drv2")));
     EXPECT_EQ(RowOf("sess").data().toString().toStdString(), "Session");
     EXPECT_TRUE(nodes.Item("dmm").Expanded());
     EXPECT_EQ(form->log, (std::vector<std::string>{"Expand dmm"}));
 
     // Drawn anew, the opened node stays open; the new rows can be hit.
     binding->Sync();
-    EXPECT_TRUE(tree->isExpanded(RowOf("dmm")));
+    EXPECT_TRUE(Open(tree, RowOf("dmm")));
     const QPoint at = tree->visualRect(RowOf("sess")).center();
     const ui::Screen& screen = ui::App().Screen();
     EXPECT_EQ(form->tree->HitTest(static_cast<float>(at.x()) * screen.TwipsPerPixelX(),
@@ -363,7 +405,7 @@ TEST_F(BindingFixture, ACollapsedNodeOpensWithWhatIsExpandedBelowIt) {
 // Rows are read from their nodes when drawn: a node removed before the next drawing
 // leaves its row empty, and a click on it reaches no node.
 TEST_F(BindingFixture, ARowWhoseNodeWentShowsNothing) {
-    auto* tree = WidgetOf<QTreeView>(*form->tree);
+    auto* tree = WidgetOf<QAbstractItemView>(*form->tree);
     ASSERT_NE(tree, nullptr);
     const QPersistentModelIndex scope = RowOf("scope");
     const QRect rect = tree->visualRect(scope);
