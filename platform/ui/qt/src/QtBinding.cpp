@@ -879,6 +879,10 @@ class NodeTreeWidget : public RowWidget<QAbstractItemView> {
             Toggle(NodeModel::RowOf(current), e->key() == Qt::Key_Plus);
             return;
         }
+        if (current.isValid() && e->key() == Qt::Key_Asterisk) {
+            OpenAllBelow(NodeModel::RowOf(current));
+            return;
+        }
         RowWidget<QAbstractItemView>::keyPressEvent(e);
     }
     // Up and down go by the rows shown; left closes an open row or goes to its parent,
@@ -1090,6 +1094,32 @@ class NodeTreeWidget : public RowWidget<QAbstractItemView> {
         Relayout();
         if (toggled)
             toggled(nodes->IndexOf(row), open);
+    }
+
+    // Opens the row and every row below it that has children.
+    void OpenAllBelow(int row) {
+        std::vector<QPersistentModelIndex> opened;
+        std::vector<int> pending{row};
+        while (!pending.empty()) {
+            const int at = pending.back();
+            pending.pop_back();
+            if (nodes->Children(at) == 0)
+                continue;
+            if (!IsOpen(at)) {
+                open_[static_cast<std::size_t>(at)] = 1;
+                opened.emplace_back(nodes->IndexOf(at));
+            }
+            for (int child = 0; child < nodes->Children(at); ++child)
+                pending.push_back(nodes->FirstChild(at) + child);
+        }
+        if (opened.empty())
+            return;
+        Relayout();
+        // Each is told by its index: a row whose model was drawn anew meanwhile is passed over.
+        for (const QPersistentModelIndex& index : opened) {
+            if (toggled && index.isValid())
+                toggled(index, true);
+        }
     }
 
     std::vector<char> open_;    // by model row

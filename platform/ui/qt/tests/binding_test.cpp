@@ -353,6 +353,16 @@ TEST_F(BindingFixture, TheKeyboardMovesThroughTheRowsShown) {
     EXPECT_TRUE(form->tree->Nodes().Item("dmm").Expanded());
     EXPECT_EQ(press("dmm", Qt::Key_Minus), RowOf("dmm"));
     EXPECT_FALSE(form->tree->Nodes().Item("dmm").Expanded());
+
+    // "*" opens everything below the row.
+    form->tree->Nodes().Add("drv", ui::Relationship::Child, "sess", "Session");
+    form->tree->Nodes().Item("root").Expanded(false);
+    binding->Sync();
+    EXPECT_EQ(press("root", Qt::Key_Asterisk), RowOf("root"));
+    for (const char* key : {"root", "dmm", "drv"}) {
+        EXPECT_TRUE(Open(tree, RowOf(key))) << key;
+        EXPECT_TRUE(form->tree->Nodes().Item(key).Expanded()) << key;
+    }
 }
 
 // A collapsed node shows its indicator; opened by the user, it shows its children, and
