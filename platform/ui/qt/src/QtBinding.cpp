@@ -808,7 +808,6 @@ class NodeTreeWidget : public RowWidget<QAbstractItemView> {
     // The user opens or closes a row.
     std::function<void(const QModelIndex&, bool)> toggled;
 
-    int indentation() const { return indentation_; }
     void SetIndentation(int pixels) {
         if (pixels == indentation_)
             return;
