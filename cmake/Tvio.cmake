@@ -7,8 +7,16 @@ function(tvio_add_tests name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     add_executable(${name}_tests ${sources})
     target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} tvtesting GTest::gtest GTest::gmock)
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(TVIO_SANITIZE)
+        # g++ 12's sanitizer runtime takes the bounds of a loaded library's thread-local block
+        # from a header older C libraries put before it, whenever the block begins 16 bytes
+        # past a page boundary; with this C library it reads garbage there, and the leak check
+        # at exit crashes on it. Without that interception such blocks are not searched for
+        # pointers, which can only add leak reports.
+        list(APPEND properties ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:intercept_tls_get_addr=0")
+    endif()
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
 
 # tvio_add_resources(<target> <name> <resource-folder>)
