@@ -34,14 +34,12 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -534,16 +532,13 @@ class RowWidget : public View {
   public:
     RowWidget(Impl& impl, std::uint64_t id, QWidget* parent) : View(parent), impl_(impl), id_(id) {
         this->setMouseTracking(true);
-        if constexpr (std::is_base_of_v<QTreeView, View>)
-            this->setExpandsOnDoubleClick(false);
     }
 
   protected:
-    // Whether the point is on the row's branch arrow, and what a left press there does.
-    virtual bool OnBranch(const QModelIndex& row, QPoint at) const {
-        return this->model()->hasChildren(row) && at.x() < this->visualRect(row).left();
-    }
-    virtual void PressBranch(QMouseEvent* e, const QModelIndex&) { View::mousePressEvent(e); }
+    // Whether the point is on the row's branch arrow, and what a left press there does: a
+    // report list's rows have none.
+    virtual bool OnBranch(const QModelIndex&, QPoint) const { return false; }
+    virtual void PressBranch(QMouseEvent*, const QModelIndex&) {}
 
     void mousePressEvent(QMouseEvent* e) override {
         const QModelIndex row = this->indexAt(e->position().toPoint());
